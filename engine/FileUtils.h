@@ -1,0 +1,46 @@
+// Asset file lookup through an ordered list of search paths, whole-file reads, and the writable directory.
+// Owns nothing but the path lists; file contents are returned by value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+  public:
+    // Created on first use; lives until resetInstance() (tests) or the end of the process.
+    static FileUtils* getInstance();
+    // Drops the instance; the next getInstance() starts again with the default paths.
+    static void resetInstance();
+
+    // Default search path: the env variable TAVO_ASSETS when set and not empty, else GAME_ASSET_DIR.
+    static std::vector<std::string> defaultSearchPaths();
+
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // First existing regular file among <search path>/<name>, in search-path order; an absolute name is
+    // taken as it is. "" when not found.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+
+    // The whole file; empty (and a log line) when it is missing or unreadable. Never throws.
+    std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+    std::string getStringFromFile(const std::string& name) const;
+
+    // Directory for saved data, with a trailing '/', created on demand. Default $XDG_DATA_HOME/tavo/ or
+    // ~/.local/share/tavo/.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path);
+
+  private:
+    FileUtils();
+
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+}  // namespace eng

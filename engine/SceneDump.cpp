@@ -1,0 +1,64 @@
+// Text dump of node trees.
+#include "engine/SceneDump.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Node.h"
+#include "engine/Transition.h"
+
+namespace eng {
+
+namespace {
+
+std::string number(float v) {
+    char buf[32];
+    // Whole numbers print without decimals; others with up to two.
+    if (std::fabs(v - std::round(v)) < 0.005f) {
+        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(std::round(v)));
+    } else {
+        std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+    }
+    std::string s = buf;
+    if (s == "-0") s = "0";
+    return s;
+}
+
+void dumpNode(const Node* node, int depth, std::string& out) {
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+    out += node->describe();
+    const std::string common = describeCommon(node);
+    if (!common.empty()) out += " " + common;
+    out += "\n";
+    for (const Node* child : node->getChildren())
+        dumpNode(child, depth + 1, out);
+    if (auto* transition = dynamic_cast<const TransitionScene*>(node)) {
+        if (Scene* in = transition->getInScene()) dumpNode(in, depth + 1, out);
+    }
+}
+
+}  // namespace
+
+std::string describeCommon(const Node* node) {
+    std::string s = "pos=(" + number(node->getPositionX()) + "," + number(node->getPositionY()) + ")";
+    if (node->getLocalZOrder() != 0) s += " z=" + std::to_string(node->getLocalZOrder());
+    if (node->getTag() != Node::kInvalidTag) s += " tag=" + std::to_string(node->getTag());
+    if (!node->getName().empty()) s += " name=\"" + node->getName() + "\"";
+    if (node->getScaleX() != 1.f || node->getScaleY() != 1.f) {
+        s += node->getScaleX() == node->getScaleY()
+                 ? " scale=" + number(node->getScaleX())
+                 : " scale=(" + number(node->getScaleX()) + "," + number(node->getScaleY()) + ")";
+    }
+    if (node->getRotation() != 0.f) s += " rot=" + number(node->getRotation());
+    if (node->getOpacity() != 255) s += " opacity=" + std::to_string(node->getOpacity());
+    if (!node->isVisible()) s += " hidden";
+    return s;
+}
+
+std::string dumpTree(const Node* root) {
+    std::string out;
+    if (root) dumpNode(root, 0, out);
+    return out;
+}
+
+}  // namespace eng

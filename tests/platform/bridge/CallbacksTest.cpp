@@ -1,0 +1,166 @@
+// The activity's four native callbacks, made by Java (on the engine thread or a thread of its own), reaching
+// the delegate on the engine thread at the next frame.
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BridgeFixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr const char* kActivity = "com/tarvenco/zelvar/google/FullActivity";
+constexpr const char* kDriver = "com/tarvenco/zelvar/google/CallbackDriver";
+
+// The natives called from Java on the calling (engine) thread, or from a Java thread of its own.
+bool watchedVideo(const char* cls, int code) {
+    return jvmtest::callStaticVoid(cls, "watchedVideo", "(I)V", code);
+}
+
+bool inapp(const char* cls, bool success, const char16_t* productId) {
+    JNIEnv* env = jvmtest::env();
+    jstring id = productId != nullptr ? jvmtest::javaString(productId) : nullptr;
+    const char* name = cls == kActivity ? "InappCallback" : "inappCallback";
+    const bool ok = jvmtest::callStaticVoid(cls, name, "(ZLjava/lang/String;)V",
+                                            static_cast<jboolean>(success ? JNI_TRUE : JNI_FALSE), id);
+    if (id != nullptr) env->DeleteLocalRef(id);
+    return ok;
+}
+
+bool addPrice(const char* cls, const char16_t* productId, const char16_t* price) {
+    JNIEnv* env = jvmtest::env();
+    jstring id = productId != nullptr ? jvmtest::javaString(productId) : nullptr;
+    jstring text = price != nullptr ? jvmtest::javaString(price) : nullptr;
+    const bool ok =
+        jvmtest::callStaticVoid(cls, "addPriceInfo", "(Ljava/lang/String;Ljava/lang/String;)V", id, text);
+    if (id != nullptr) env->DeleteLocalRef(id);
+    if (text != nullptr) env->DeleteLocalRef(text);
+    return ok;
+}
+
+bool clearPrices(const char* cls) {
+    return jvmtest::callStaticVoid(cls, "clearPriceInfos", "()V");
+}
+
+struct CallbackCase {
+    const char* name;
+    std::function<bool(const char* cls)> answer;
+    const char* expected;
+};
+
+std::vector<CallbackCase> callbackCases() {
+    return {
+        {"video watched", [](const char* c) { return watchedVideo(c, 2); }, "videoCallBack(2)"},
+        {"no video", [](const char* c) { return watchedVideo(c, -2); }, "videoCallBack(-2)"},
+        {"purchase", [](const char* c) { return inapp(c, true, u"com.tarvenco.zelvar.cr3"); },
+         "InappCallback(true, com.tarvenco.zelvar.cr3)"},
+        {"failed purchase", [](const char* c) { return inapp(c, false, u"com.tarvenco.zelvar.cr3b"); },
+         "InappCallback(false, com.tarvenco.zelvar.cr3b)"},
+        {"null product id", [](const char* c) { return inapp(c, true, nullptr); }, "InappCallback(true, )"},
+        {"price", [](const char* c) { return addPrice(c, u"com.tarvenco.zelvar.cr1", u"0,99 \u20AC"); },
+         "addPriceInfo(com.tarvenco.zelvar.cr1, 0,99 \xE2\x82\xAC)"},
+        {"price outside the BMP", [](const char* c) { return addPrice(c, u"cr2", u"\U0001F48E 5"); },
+         "addPriceInfo(cr2, \xF0\x9F\x92\x8E 5)"},
+        {"lone surrogate", [](const char* c) { return addPrice(c, u"cr2", u"a\xD800z"); },
+         "addPriceInfo(cr2, a\xEF\xBF\xBDz)"},
+        {"null strings", [](const char* c) { return addPrice(c, nullptr, nullptr); }, "addPriceInfo(, )"},
+        {"price list reset", [](const char* c) { return clearPrices(c); }, "clearPriceInfos()"},
+    };
+}
+
+class CallbacksTest : public BridgeTest {
+  protected:
+    void SetUp() override {
+        BridgeTest::SetUp();
+        WrapperX::sharedWrapperX()->setDelegate(&delegate);
+    }
+    RecordingDelegate delegate;
+};
+
+TEST_F(CallbacksTest, AnswersOnTheEngineThreadWaitForTheNextFrame) {
+    for (const CallbackCase& c : callbackCases()) {
+        SCOPED_TRACE(c.name);
+        delegate.calls.clear();
+        ASSERT_TRUE(c.answer(kActivity));
+        EXPECT_THAT(delegate.calls, IsEmpty());
+        step();
+        EXPECT_THAT(delegate.calls, ElementsAre(c.expected));
+        step();
+        EXPECT_EQ(delegate.calls.size(), 1u) << "delivered twice";
+    }
+}
+
+TEST_F(CallbacksTest, AnswersFromAnotherJavaThreadReachTheDelegateOnTheEngineThread) {
+    for (const CallbackCase& c : callbackCases()) {
+        SCOPED_TRACE(c.name);
+        delegate.calls.clear();
+        delegate.threads.clear();
+        ASSERT_TRUE(c.answer(kDriver));  // returns once that thread has finished its call
+        EXPECT_THAT(delegate.calls, IsEmpty());
+        step();
+        EXPECT_THAT(delegate.calls, ElementsAre(c.expected));
+        ASSERT_EQ(delegate.threads.size(), 1u);
+        EXPECT_EQ(delegate.threads[0], std::this_thread::get_id());
+    }
+}
+
+TEST_F(CallbacksTest, APriceListArrivesWholeAndInOrder) {
+    ASSERT_TRUE(clearPrices(kDriver));
+    ASSERT_TRUE(addPrice(kDriver, u"com.tarvenco.zelvar.cr1", u"0,99"));
+    ASSERT_TRUE(addPrice(kDriver, u"com.tarvenco.zelvar.cr2", u"1,99"));
+    ASSERT_TRUE(watchedVideo(kActivity, 1));
+    step();
+    EXPECT_THAT(delegate.calls,
+                ElementsAre("clearPriceInfos()", "addPriceInfo(com.tarvenco.zelvar.cr1, 0,99)",
+                            "addPriceInfo(com.tarvenco.zelvar.cr2, 1,99)", "videoCallBack(1)"));
+}
+
+TEST_F(CallbacksTest, WithNoDelegateAnAnswerIsDroppedForGood) {
+    WrapperX::sharedWrapperX()->setDelegate(nullptr);
+    for (const CallbackCase& c : callbackCases())
+        ASSERT_TRUE(c.answer(kDriver));
+    step();
+    WrapperX::sharedWrapperX()->setDelegate(&delegate);
+    step();
+    step();
+    EXPECT_THAT(delegate.calls, IsEmpty());
+}
+
+TEST_F(CallbacksTest, AScreenThatLeftBeforeTheFrameIsNeverCalled) {
+    ASSERT_TRUE(watchedVideo(kDriver, 2));
+    ASSERT_TRUE(inapp(kDriver, true, u"com.tarvenco.zelvar.cr6"));
+    WrapperX::sharedWrapperX()->setDelegate(nullptr);  // the screen goes away in between
+    step();
+    EXPECT_THAT(delegate.calls, IsEmpty());
+}
+
+TEST_F(CallbacksTest, OnlyTheLastRegisteredDelegateIsCalled) {
+    RecordingDelegate second;
+    WrapperX::sharedWrapperX()->setDelegate(&second);
+    ASSERT_TRUE(watchedVideo(kDriver, 2));
+    step();
+    EXPECT_THAT(delegate.calls, IsEmpty());
+    EXPECT_THAT(second.calls, ElementsAre("videoCallBack(2)"));
+
+    // The registration that holds when the frame runs the answer is the one that counts.
+    ASSERT_TRUE(watchedVideo(kDriver, -3));
+    WrapperX::sharedWrapperX()->setDelegate(&delegate);
+    step();
+    EXPECT_THAT(second.calls, ElementsAre("videoCallBack(2)"));
+    EXPECT_THAT(delegate.calls, ElementsAre("videoCallBack(-3)"));
+    WrapperX::sharedWrapperX()->setDelegate(nullptr);
+}
+
+TEST_F(CallbacksTest, AnAnswerBeforeTheEngineRunsIsDroppedWithALogLine) {
+    eng::Director::resetInstance();
+    ASSERT_TRUE(watchedVideo(kDriver, 2));
+    EXPECT_EQ(eng::Director::peekInstance(), nullptr) << "made the director on the activity's thread";
+    EXPECT_THAT(logLines, ElementsAre("activity: videoCallBack answer dropped, the engine is not running"));
+    step();
+    EXPECT_THAT(delegate.calls, IsEmpty());
+}
+
+}  // namespace
