@@ -103,7 +103,7 @@ class Utils {
     int32_t costume = 0;        // nothing changes it, so every per-costume key carries 0
     int32_t deathCause = 0;     // a DeathCause, written by the level world
     int32_t levelStars = 0;     // stars of the last finished level
-    // Lifetime totals, loaded once at creation and written back by saveCollectionStats.
+    // The nine lifetimeTotals, loaded once at creation and written back by saveCollectionStats.
     int32_t totalCrystals = 0;
     int32_t totalMinions = 0;
     int32_t totalMystery = 0;
@@ -113,7 +113,7 @@ class Utils {
     int32_t totalCloak = 0;
     int32_t totalSandwiches = 0;
     int32_t totalSkate = 0;
-    // Counts of the level being played, raised by collectObject.
+    // The nine levelCounts of the level being played (same order), raised by collectObject.
     int32_t levelCrystals = 0;
     int32_t levelMinions = 0;
     int32_t levelMystery = 0;

@@ -181,13 +181,14 @@ TEST_F(GameApplicationTest, BackgroundAndForegroundNeverChangeScenes) {
     EXPECT_TRUE(runningLogo());
 }
 
-TEST(LogoSceneTest, TheSceneHoldsOneSplashLayer) {
+class LogoSceneTest : public ServicesFixture {};
+
+TEST_F(LogoSceneTest, TheSceneHoldsOneSplashLayer) {
     eng::Scene* scene = LogoScene::scene();
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->getChildrenCount(), 1);
     EXPECT_NE(dynamic_cast<LogoScene*>(scene->getChildren()[0]), nullptr);
-    eng::Director::resetInstance();
-    eng::PoolManager::drain();
+    EXPECT_EQ(scene->getReferenceCount(), 1) << "autoreleased, for the director to take";
 }
 
 }  // namespace
