@@ -34,7 +34,8 @@ struct Room {
 };
 
 void put(std::vector<uint8_t>& out, int32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
 }
 
 // The level as file bytes, plus where things are.
@@ -52,7 +53,8 @@ Dungeon makeDungeon() {
     Dungeon d;
     for (int j = 0; j < kRoomRows; ++j) {
         for (int i = 0; i < kRoomColumns; ++i) {
-            const int rx0 = 1 + i * (kWidth - 2) / kRoomColumns, rx1 = 1 + (i + 1) * (kWidth - 2) / kRoomColumns;
+            const int rx0 = 1 + i * (kWidth - 2) / kRoomColumns,
+                      rx1 = 1 + (i + 1) * (kWidth - 2) / kRoomColumns;
             const int ry0 = 1 + j * (kHeight - 2) / kRoomRows, ry1 = 1 + (j + 1) * (kHeight - 2) / kRoomRows;
             const int w = between(rx1 - rx0 - 3, rx1 - rx0 - 1);
             const int h = between(ry1 - ry0 - 3, ry1 - ry0 - 1);
@@ -60,7 +62,8 @@ Dungeon makeDungeon() {
             const int y0 = between(ry0, ry1 - 1 - h);
             d.rooms.push_back({x0, y0, x0 + w, y0 + h});
             for (int y = y0; y < y0 + h; ++y)
-                for (int x = x0; x < x0 + w; ++x) rows[size_t(y)][size_t(x)] = '.';
+                for (int x = x0; x < x0 + w; ++x)
+                    rows[size_t(y)][size_t(x)] = '.';
         }
     }
     // A pillar or two in each room, so that rooms are not plain boxes.
@@ -71,7 +74,8 @@ Dungeon makeDungeon() {
             rows[size_t(y)][size_t(x)] = '#';
         }
     }
-    // Corridors of width 1 or 2 between neighbouring rooms; the last room stays sealed (for the failed search).
+    // Corridors of width 1 or 2 between neighbouring rooms; the last room stays sealed (for the failed
+    // search).
     const int sealed = kRoomColumns * kRoomRows - 1;
     auto carve = [&rows](int x, int y) { rows[size_t(y)][size_t(x)] = '.'; };
     for (int j = 0; j < kRoomRows; ++j) {
@@ -82,20 +86,23 @@ Dungeon makeDungeon() {
                 const Room& b = d.room(i + 1, j);
                 const int y = between(std::max(a.y0, b.y0), std::min(a.y1, b.y1) - wide);
                 for (int x = a.x1; x < b.x0; ++x)
-                    for (int k = 0; k < wide; ++k) carve(x, y + k);
+                    for (int k = 0; k < wide; ++k)
+                        carve(x, y + k);
             }
             if (j + 1 < kRoomRows && (j + 1) * kRoomColumns + i != sealed) {
                 const Room& b = d.room(i, j + 1);
                 const int x = between(std::max(a.x0, b.x0), std::min(a.x1, b.x1) - wide);
                 for (int y = a.y1; y < b.y0; ++y)
-                    for (int k = 0; k < wide; ++k) carve(x + k, y);
+                    for (int k = 0; k < wide; ++k)
+                        carve(x + k, y);
             }
         }
     }
 
     int walls = 0;
     for (int y = 1; y < kHeight - 1; ++y)
-        for (int x = 1; x < kWidth - 1; ++x) walls += rows[size_t(y)][size_t(x)] == '#';
+        for (int x = 1; x < kWidth - 1; ++x)
+            walls += rows[size_t(y)][size_t(x)] == '#';
     d.wallShare = double(walls) / ((kWidth - 2) * (kHeight - 2));
 
     // The file: header, cells row by row (hero start and exit in the first room), 60 waypoints, strings.
@@ -114,7 +121,8 @@ Dungeon makeDungeon() {
             put(out, x);
             put(out, y);
             put(out, rows[size_t(y)][size_t(x)] == '#' ? TileKind::Wall : TileKind::Floor);
-            for (int u = 0; u < 3; ++u) put(out, 0);
+            for (int u = 0; u < 3; ++u)
+                put(out, 0);
             put(out, code);
         }
     }
@@ -127,7 +135,8 @@ Dungeon makeDungeon() {
         put(out, between(r.y0, r.y1 - 1));
         put(out, 0);
     }
-    for (int s = 0; s < LevelFile::kStringCount; ++s) put(out, 0);
+    for (int s = 0; s < LevelFile::kStringCount; ++s)
+        put(out, 0);
     return d;
 }
 
@@ -164,9 +173,51 @@ Setup& setup() {
 struct Case {
     eng::Vec2 owner, target;
 };
-// (a) from the top left room to the bottom right one still open; (b) into the sealed room.
-Case chase() { return {setup().roomCentre(0, 0), setup().roomCentre(kRoomColumns - 2, kRoomRows - 1)}; }
-Case failed() { return {setup().roomCentre(kRoomColumns - 1, kRoomRows - 1), setup().roomCentre(0, 0)}; }
+
+// The doubling next to walls and the 999999 cut-off end every long way through corridors, so no chase gets
+// from corner to corner: (a) is the longest chase between two room centres that still succeeds.
+Case chase() {
+    static const Case c = [] {
+        Setup& s = setup();
+        Case best{};
+        size_t longest = 0;
+        for (int a = 0; a < kRoomColumns * kRoomRows - 1; ++a) {
+            for (int b = 0; b < kRoomColumns * kRoomRows - 1; ++b) {
+                const Case c{s.roomCentre(a % kRoomColumns, a / kRoomColumns),
+                             s.roomCentre(b % kRoomColumns, b / kRoomColumns)};
+                s.actor.rootNode->setPosition(c.owner);
+                s.actor.ai->findBestWay(c.target);
+                if (s.actor.astarPath.size() > longest) {
+                    longest = s.actor.astarPath.size();
+                    best = c;
+                }
+            }
+        }
+        return best;
+    }();
+    return c;
+}
+
+// (b) the owner in the sealed room; the target in the room from which the search reaches the most cells.
+Case failed() {
+    static const Case c = [] {
+        Setup& s = setup();
+        Case best{};
+        size_t widest = 0;
+        const eng::Vec2 owner = s.roomCentre(kRoomColumns - 1, kRoomRows - 1);
+        s.actor.rootNode->setPosition(owner);
+        for (int b = 0; b < kRoomColumns * kRoomRows - 1; ++b) {
+            const eng::Vec2 target = s.roomCentre(b % kRoomColumns, b / kRoomColumns);
+            s.actor.ai->findBestWay(target);
+            if (s.actor.ai->closedList.size() > widest) {
+                widest = s.actor.ai->closedList.size();
+                best = {owner, target};
+            }
+        }
+        return best;
+    }();
+    return c;
+}
 
 void fastSearch(benchmark::State& state, Case c) {
     Setup& s = setup();
@@ -189,12 +240,21 @@ void plainSearch(benchmark::State& state, Case c) {
     }
     state.counters["path_cells"] = double(path.size());
     state.counters["expanded"] = double(s.plain.closedList.size());
+    state.counters["left_open"] = double(s.plain.openList.size());
 }
 
-void BM_ChaseFast(benchmark::State& state) { fastSearch(state, chase()); }
-void BM_ChaseReference(benchmark::State& state) { plainSearch(state, chase()); }
-void BM_FailedFast(benchmark::State& state) { fastSearch(state, failed()); }
-void BM_FailedReference(benchmark::State& state) { plainSearch(state, failed()); }
+void BM_ChaseFast(benchmark::State& state) {
+    fastSearch(state, chase());
+}
+void BM_ChaseReference(benchmark::State& state) {
+    plainSearch(state, chase());
+}
+void BM_FailedFast(benchmark::State& state) {
+    fastSearch(state, failed());
+}
+void BM_FailedReference(benchmark::State& state) {
+    plainSearch(state, failed());
+}
 
 // (c) from the middle of a room with no waypoint on the owner's cell.
 eng::Vec2 nearestFrom() {
@@ -222,6 +282,88 @@ void BM_NearestReference(benchmark::State& state) {
     }
     state.counters["path_cells"] = double(path.size());
 }
+
+// An open hall of the same size (walled border only), where nothing cuts a search short.
+struct Hall {
+    TiledMap map;
+    Actor actor;
+    reference::Search plain;
+    Hall() {
+        std::vector<uint8_t> out(8, 0);
+        put(out, kWidth);
+        put(out, kHeight);
+        put(out, kTile);
+        put(out, kWidth * kHeight);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const bool edge = x == 0 || y == 0 || x == kWidth - 1 || y == kHeight - 1;
+                // A closed cell in the top right corner holds the owner of the failed search.
+                const bool pocket = (x == kWidth - 3 && y <= 2) || (y == 2 && x >= kWidth - 3);
+                put(out, x);
+                put(out, y);
+                put(out, edge || pocket ? TileKind::Wall : TileKind::Floor);
+                for (int u = 0; u < 3; ++u)
+                    put(out, 0);
+                put(out, x == 1 && y == 1   ? ObjectCode::HeroStart
+                         : x == 2 && y == 1 ? ObjectCode::ExitDoor
+                                            : 0);
+            }
+        }
+        put(out, 0);
+        for (int s = 0; s < LevelFile::kStringCount; ++s)
+            put(out, 0);
+        if (!map.loadFromData(out.data(), out.size(), "hall.qmproj")) std::abort();
+        actor.rootNode = eng::Node::create();
+        actor.rootNode->retain();
+        actor.currentMap = &map;
+        actor.ai = std::make_unique<Ai>(&actor);
+    }
+};
+Hall& hall() {
+    static Hall h;
+    return h;
+}
+eng::Vec2 hallCell(int x, int y) {
+    return {(float(x) + 0.5f) * kTile, (float(y) + 0.5f) * kTile};
+}
+
+void hallFast(benchmark::State& state, eng::Vec2 owner, eng::Vec2 target) {
+    Hall& h = hall();
+    h.actor.rootNode->setPosition(owner);
+    for (auto _ : state) {
+        h.actor.ai->findBestWay(target);
+        benchmark::DoNotOptimize(h.actor.astarPath.data());
+    }
+    state.counters["path_cells"] = double(h.actor.astarPath.size());
+    state.counters["expanded"] = double(h.actor.ai->closedList.size());
+}
+void hallPlain(benchmark::State& state, eng::Vec2 owner, eng::Vec2 target) {
+    Hall& h = hall();
+    std::vector<AstarNode*> path;
+    for (auto _ : state) {
+        path = h.plain.findBestWay(h.map, owner, target);
+        benchmark::DoNotOptimize(path.data());
+    }
+    state.counters["path_cells"] = double(path.size());
+    state.counters["expanded"] = double(h.plain.closedList.size());
+    state.counters["left_open"] = double(h.plain.openList.size());
+}
+void BM_HallChaseFast(benchmark::State& state) {
+    hallFast(state, hallCell(3, 3), hallCell(60, 44));
+}
+void BM_HallChaseReference(benchmark::State& state) {
+    hallPlain(state, hallCell(3, 3), hallCell(60, 44));
+}
+void BM_HallFailedFast(benchmark::State& state) {
+    hallFast(state, hallCell(62, 46), hallCell(3, 3));
+}
+void BM_HallFailedReference(benchmark::State& state) {
+    hallPlain(state, hallCell(62, 46), hallCell(3, 3));
+}
+BENCHMARK(BM_HallChaseFast);
+BENCHMARK(BM_HallChaseReference);
+BENCHMARK(BM_HallFailedFast);
+BENCHMARK(BM_HallFailedReference);
 
 BENCHMARK(BM_ChaseFast);
 BENCHMARK(BM_ChaseReference);

@@ -13,7 +13,9 @@
 Actor::Actor() = default;
 Actor::~Actor() = default;
 
-eng::Vec2 Actor::getPosition() const { return rootNode ? rootNode->getPosition() : eng::Vec2(); }
+eng::Vec2 Actor::getPosition() const {
+    return rootNode ? rootNode->getPosition() : eng::Vec2();
+}
 
 eng::Vec2 Actor::getPositionTile() const {
     if (!currentMap || currentMap->tileSize <= 0) return eng::Vec2();
@@ -67,7 +69,8 @@ bool Actor::raytrace(int column0, int row0, int column1, int row1) const {
     dx *= 2;
     dy *= 2;
     for (; n > 0; --n) {
-        const bool outside = !currentMap || x < 0 || x >= currentMap->width || y < 0 || y >= currentMap->height;
+        const bool outside =
+            !currentMap || x < 0 || x >= currentMap->width || y < 0 || y >= currentMap->height;
         if (outside || currentMap->grid[size_t(x)][size_t(y)]->tileKind == TileKind::Wall) return true;
         if (error > 0) {
             x += sx;

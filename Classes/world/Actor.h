@@ -19,20 +19,20 @@ class Waypoint;
 // enemy brain, the cone, the level objects and the level scene read and write directly. The level scene owns
 // its actors; an actor owns its brain and its cone, not the map, the waypoints or the cells it points at.
 class Actor {
-public:
+  public:
     Actor();
     virtual ~Actor();
     Actor(const Actor&) = delete;
     Actor& operator=(const Actor&) = delete;
 
-    float radius = 0;                    // contact radius in points (hero 10, enemies 12)
-    std::unique_ptr<ConeView> coneView;  // the enemy's vision cone; a new one replaces and frees the old
-    TiledMap* currentMap = nullptr;      // the level's map; not owned
-    std::unique_ptr<Ai> ai;              // the brain; a new one replaces and frees the old
+    float radius = 0;                       // contact radius in points (hero 10, enemies 12)
+    std::unique_ptr<ConeView> coneView;     // the enemy's vision cone; a new one replaces and frees the old
+    TiledMap* currentMap = nullptr;         // the level's map; not owned
+    std::unique_ptr<Ai> ai;                 // the brain; a new one replaces and frees the old
     std::optional<eng::Vec2> searchOrigin;  // when set, path searches start here instead of at the actor
-    eng::Node* rootNode = nullptr;          // carries the actor's position; retained while the actor lives
+    eng::Node* rootNode = nullptr;          // carries the position; the actor holds a reference (onDestroy)
     std::vector<Waypoint*> patrolRoute;     // the enemy's own copy of the level's patrol graph
-    std::vector<AstarNode*> astarPath;      // the path being walked: the actor's cell first, the target's last
+    std::vector<AstarNode*> astarPath;  // the path being walked: the actor's cell first, the target's last
 
     // Position of the root node, in points of the level layer ((0, 0) before there is one).
     eng::Vec2 getPosition() const;

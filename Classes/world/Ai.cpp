@@ -1,7 +1,9 @@
 #include "world/Ai.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/Log.h"
 #include "world/Actor.h"
@@ -14,8 +16,9 @@ namespace {
 
 // Cells whose score reaches this are never expanded: the wall doubling makes long hugging paths hit it.
 constexpr float kCutOff = 999999.0f;
+constexpr uint32_t kNotQueued = UINT32_MAX;
 
-// Whether a cell lies in the grid: the pixel point's tile, division in floating point, truncated to zero.
+// The cell holding a pixel point (division in floating point, truncated toward zero); null outside the grid.
 AstarNode* cellAt(TiledMap* map, const eng::Vec2& p) {
     const int tx = int(p.x / float(map->tileSize));
     const int ty = int(p.y / float(map->tileSize));
@@ -23,22 +26,34 @@ AstarNode* cellAt(TiledMap* map, const eng::Vec2& p) {
     return map->grid[size_t(tx)][size_t(ty)];
 }
 
+// The cost of reaching `candidate` through `from`: 10 along a column or row, 14 diagonally.
+inline float costThrough(const AstarNode* candidate, const AstarNode* from) {
+    const bool straight = candidate->tilePosition.x == from->tilePosition.x ||
+                          candidate->tilePosition.y == from->tilePosition.y;
+    return from->gValue + (straight ? 10.f : 14.f);
+}
+
+// The octile estimate from a cell to the goal's column and row.
+inline float octile(const AstarNode* node, int goalColumn, int goalRow) {
+    const int dx = std::abs(int(node->tilePosition.x) - goalColumn);
+    const int dy = std::abs(int(node->tilePosition.y) - goalRow);
+    return float(10 * std::max(dx, dy) + 4 * std::min(dx, dy));
+}
+
 }  // namespace
 
 Ai::Ai(Actor* o) : owner(o) {}
 
-bool c1_ptr_less(const Waypoint* a, const Waypoint* b) { return a->distance < b->distance; }
+bool c1_ptr_less(const Waypoint* a, const Waypoint* b) {
+    return a->distance < b->distance;
+}
 
 float Ai::getGValue(AstarNode* candidate, AstarNode* from) {
-    const bool straight =
-        candidate->tilePosition.x == from->tilePosition.x || candidate->tilePosition.y == from->tilePosition.y;
-    return from->gValue + (straight ? 10.f : 14.f);
+    return costThrough(candidate, from);
 }
 
 void Ai::setHValue(AstarNode* node, AstarNode* goal) {
-    const int dx = std::abs(int(node->tilePosition.x) - int(goal->tilePosition.x));
-    const int dy = std::abs(int(node->tilePosition.y) - int(goal->tilePosition.y));
-    node->hValue = float(10 * std::max(dx, dy) + 4 * std::min(dx, dy));
+    node->hValue = octile(node, int(goal->tilePosition.x), int(goal->tilePosition.y));
 }
 
 AstarNode* Ai::getBestFValue(std::vector<AstarNode*> /*list*/) {
@@ -56,29 +71,56 @@ AstarNode* Ai::getBestFValue(std::vector<AstarNode*> /*list*/) {
     return cell;
 }
 
-bool Ai::later(const OpenEntry& a, const OpenEntry& b) {
-    return a.f > b.f || (a.f == b.f && a.order > b.order);
+// A cell scored at the cut-off or more can never be chosen (see getBestFValue), so it is not queued; it
+// still counts as open, and gets queued if a later step brings its score under the cut-off.
+void Ai::queue(AstarNode* node) {
+    if (!(node->fValue < kCutOff)) return;
+    uint32_t bits;
+    std::memcpy(&bits, &node->fValue, sizeof bits);
+    const OpenEntry entry{uint64_t(bits) << 32 | node->openOrder, node};
+    if (node->heapIndex == kNotQueued) {
+        heap_.push_back(entry);
+        siftUp(heap_.size() - 1, entry);
+    } else {
+        siftUp(node->heapIndex, entry);
+    }
 }
 
-void Ai::pushOpen(AstarNode* node) {
-    heap_.push_back({node->fValue, node->openOrder, node});
-    std::push_heap(heap_.begin(), heap_.end(), later);
+void Ai::siftUp(size_t at, OpenEntry entry) {
+    while (at > 0) {
+        const size_t up = (at - 1) / 2;
+        if (heap_[up].key <= entry.key) break;
+        heap_[at] = heap_[up];
+        heap_[at].node->heapIndex = uint32_t(at);
+        at = up;
+    }
+    heap_[at] = entry;
+    entry.node->heapIndex = uint32_t(at);
+}
+
+void Ai::siftDown(size_t at, OpenEntry entry) {
+    const size_t n = heap_.size();
+    for (;;) {
+        size_t down = 2 * at + 1;
+        if (down >= n) break;
+        if (down + 1 < n && heap_[down + 1].key < heap_[down].key) ++down;
+        if (entry.key <= heap_[down].key) break;
+        heap_[at] = heap_[down];
+        heap_[at].node->heapIndex = uint32_t(at);
+        at = down;
+    }
+    heap_[at] = entry;
+    entry.node->heapIndex = uint32_t(at);
 }
 
 AstarNode* Ai::popBest() {
-    while (!heap_.empty()) {
-        const OpenEntry top = heap_.front();
-        if (top.node->inClosedList) {  // an old copy of a cell expanded since
-            std::pop_heap(heap_.begin(), heap_.end(), later);
-            heap_.pop_back();
-            continue;
-        }
-        if (!(top.f < kCutOff)) return nullptr;
-        std::pop_heap(heap_.begin(), heap_.end(), later);
-        heap_.pop_back();
-        return top.node;
-    }
-    return nullptr;
+    if (heap_.empty()) return nullptr;
+    AstarNode* best = heap_.front().node;
+    best->heapIndex = kNotQueued;
+    const OpenEntry last = heap_.back();
+    heap_.pop_back();
+    if (!heap_.empty()) siftDown(0, last);
+    return best;
 }
 
 void Ai::findBestWay(const eng::Vec2& target) {
@@ -101,6 +143,8 @@ void Ai::findBestWay(const eng::Vec2& target) {
     }
 
     const uint32_t mark = map->beginSearch();
+    const int goalColumn = int(goalNode->tilePosition.x);
+    const int goalRow = int(goalNode->tilePosition.y);
     heap_.clear();
     touched_.clear();
     uint32_t entries = 0;
@@ -109,7 +153,7 @@ void Ai::findBestWay(const eng::Vec2& target) {
     start->gValue = start->fValue = start->hValue = 0;
     start->openOrder = entries++;
     touched_.push_back(start);
-    pushOpen(start);
+    queue(start);
 
     for (;;) {
         currentNode = popBest();
@@ -120,7 +164,7 @@ void Ai::findBestWay(const eng::Vec2& target) {
 
         for (AstarNode* n : currentNode->neighbours) {
             if (n->inClosedList || n->tileKind == TileKind::Wall) continue;
-            float g = getGValue(n, currentNode);
+            float g = costThrough(n, currentNode);
             if (n->searchMark != mark) {
                 n->searchMark = mark;
                 n->nextToWall = false;
@@ -138,23 +182,25 @@ void Ai::findBestWay(const eng::Vec2& target) {
                     n->gValue = g;
                     n->fValue = n->gValue + n->hValue;
                     n->parent = currentNode;
-                    pushOpen(n);
+                    queue(n);
                 }
             } else {
                 n->parent = currentNode;
-                setHValue(n, goalNode);
+                n->hValue = octile(n, goalColumn, goalRow);
                 n->gValue = g;
                 n->fValue = g + n->hValue;
                 n->inOpenList = true;
                 n->openOrder = entries++;
                 touched_.push_back(n);
-                pushOpen(n);
+                queue(n);
             }
         }
     }
 
     // Leave openList as the plain search would (still-open cells in entry order, the goal taken out), then
     // clear the flags of the cells this search touched; no other cell carries any.
+    for (const OpenEntry& e : heap_)
+        e.node->heapIndex = kNotQueued;
     const bool found = currentNode && currentNode == goalNode;
     for (AstarNode* cell : touched_) {
         if (cell->inOpenList && !(found && cell == goalNode)) openList.push_back(cell);
@@ -192,7 +238,8 @@ Waypoint* Ai::findNearestNode() {
         }
     }
 
-    for (Waypoint* w : route) w->distance = float(Actor::getDistance(here, w->position));
+    for (Waypoint* w : route)
+        w->distance = float(Actor::getDistance(here, w->position));
     // Stable, so waypoints at equal distance keep their order and every run picks the same one.
     std::stable_sort(route.begin(), route.end(), c1_ptr_less);
 

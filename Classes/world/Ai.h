@@ -13,7 +13,7 @@ class Waypoint;
 // for. Created with its owner and owned by it. The grid's A* fields are shared by every Ai of the level;
 // searches never overlap (frame thread only).
 class Ai {
-public:
+  public:
     explicit Ai(Actor* owner);
 
     std::vector<AstarNode*> openList;    // cells still to expand in the last search, in order of entry
@@ -37,19 +37,19 @@ public:
     // non-empty patrolRoute (null and a log line otherwise).
     Waypoint* findNearestNode();
 
-private:
-    // The open list of the fast search: a binary heap on (f, order of entry into the open list), which picks
-    // exactly the cell the plain scan of openList would. A cell whose g improves is pushed again under its
-    // old entry order; the copy with the stale f comes out later and is dropped because the cell is closed.
+  private:
+    // The open list of the fast search: a binary heap on (f, order of entry into the open list) that picks
+    // exactly the cell the plain scan of openList would. Each queued cell knows its place in the heap, so a
+    // better score moves it up instead of queuing a second copy. Scores are never negative, so the float's
+    // bits order like the float and (bits << 32 | order) is a single integer key.
     struct OpenEntry {
-        float f;
-        uint32_t order;
+        uint64_t key;
         AstarNode* node;
     };
-    // Heap order (std::push_heap keeps the greatest on top): smaller f first, then earlier entry.
-    static bool later(const OpenEntry& a, const OpenEntry& b);
-    void pushOpen(AstarNode* node);
+    void queue(AstarNode* node);  // adds the cell, or moves it up after its score fell
     AstarNode* popBest();
+    void siftUp(size_t at, OpenEntry entry);
+    void siftDown(size_t at, OpenEntry entry);
 
     std::vector<OpenEntry> heap_;
     std::vector<AstarNode*> touched_;  // every cell that entered the open list, in entry order

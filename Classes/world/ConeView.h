@@ -8,7 +8,7 @@ class TiledMap;
 // The vision cone of one enemy: a triangle with its apex at the enemy and two sides of 1500 px at 60 degrees
 // to each side of the facing direction, cut by walls. Created with the enemy and owned by it.
 class ConeView {
-public:
+  public:
     explicit ConeView(Actor* owner);
 
     Actor* owner = nullptr;  // the apex is the owner's current position

@@ -25,7 +25,7 @@ std::string format(const char* fmt, ...) {
 
 // Bounds-checked cursor over the file bytes; every read either succeeds whole or leaves a problem.
 class Cursor {
-public:
+  public:
     Cursor(const uint8_t* data, size_t size, std::vector<LevelFile::Problem>& problems)
         : data_(data), size_(size), problems_(problems) {}
 
@@ -34,8 +34,8 @@ public:
 
     bool int32(int32_t& out, const std::string& what) {
         if (left() < 4) return fail(format("the file ends inside %s", what.c_str()));
-        uint32_t v = uint32_t(data_[pos_]) | uint32_t(data_[pos_ + 1]) << 8 | uint32_t(data_[pos_ + 2]) << 16 |
-                     uint32_t(data_[pos_ + 3]) << 24;
+        uint32_t v = uint32_t(data_[pos_]) | uint32_t(data_[pos_ + 1]) << 8 |
+                     uint32_t(data_[pos_ + 2]) << 16 | uint32_t(data_[pos_ + 3]) << 24;
         out = int32_t(v);
         pos_ += 4;
         return true;
@@ -67,7 +67,7 @@ public:
         return false;
     }
 
-private:
+  private:
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;
@@ -76,11 +76,12 @@ private:
 
 // Counts problems of one kind and keeps only the first few of them.
 class Limited {
-public:
+  public:
     Limited(std::vector<LevelFile::Problem>& problems, const char* kind) : problems_(problems), kind_(kind) {}
     ~Limited() {
         if (count_ > kReportedPerKind)
-            problems_.push_back({-1, format("... and %" PRId64 " more %s", count_ - kReportedPerKind, kind_)});
+            problems_.push_back(
+                {-1, format("... and %" PRId64 " more %s", count_ - kReportedPerKind, kind_)});
     }
     bool full() const { return count_ >= kReportedPerKind; }
     void add(int64_t offset, const std::string& message) {
@@ -89,13 +90,15 @@ public:
     // Problems of this kind past the ones worth a line of their own.
     void more(int64_t n) { count_ += n; }
 
-private:
+  private:
     std::vector<LevelFile::Problem>& problems_;
     const char* kind_;
     int64_t count_ = 0;
 };
 
-bool inside(const LevelFile& f, int32_t x, int32_t y) { return x >= 0 && x < f.width && y >= 0 && y < f.height; }
+bool inside(const LevelFile& f, int32_t x, int32_t y) {
+    return x >= 0 && x < f.width && y >= 0 && y < f.height;
+}
 
 }  // namespace
 
@@ -103,7 +106,8 @@ bool LevelFile::read(const uint8_t* data, size_t size, LevelFile& out, std::vect
     out = LevelFile();
     if (size < size_t(kHeaderSize)) {
         problems.push_back(
-            {int64_t(size), format("the file is too short: %zu bytes, the header alone needs %d", size, kHeaderSize)});
+            {int64_t(size),
+             format("the file is too short: %zu bytes, the header alone needs %d", size, kHeaderSize)});
         return false;
     }
     Cursor in(data, size, problems);
@@ -120,7 +124,8 @@ bool LevelFile::read(const uint8_t* data, size_t size, LevelFile& out, std::vect
         in.int32(c.x, "a cell record");
         in.int32(c.y, "a cell record");
         in.int32(c.tileKind, "a cell record");
-        for (int32_t& u : c.unread) in.int32(u, "a cell record");
+        for (int32_t& u : c.unread)
+            in.int32(u, "a cell record");
         in.int32(c.objectCode, "a cell record");
     }
 
@@ -153,10 +158,11 @@ bool LevelFile::read(const uint8_t* data, size_t size, LevelFile& out, std::vect
         int32_t length = 0;
         std::string what = format("level string %d", s);
         if (!in.int32(length, "the length of " + what)) return false;
-        if (length < 0) return in.fail(format("%s has a negative length (%" PRId32 ")", what.c_str(), length), at);
+        if (length < 0)
+            return in.fail(format("%s has a negative length (%" PRId32 ")", what.c_str(), length), at);
         if (size_t(length) > in.left())
-            return in.fail(format("%s of %" PRId32 " bytes runs past the end of the file (%zu left)", what.c_str(),
-                                  length, in.left()),
+            return in.fail(format("%s of %" PRId32 " bytes runs past the end of the file (%zu left)",
+                                  what.c_str(), length, in.left()),
                            at);
         out.strings[size_t(s)].resize(size_t(length));
         in.bytes(reinterpret_cast<uint8_t*>(out.strings[size_t(s)].data()), size_t(length), what);
@@ -171,11 +177,13 @@ bool LevelFile::validate(std::vector<Problem>& problems) const {
     if (tileSize <= 0) {
         problems.push_back({16, format("offset 16: the tile size %" PRId32 " is not positive", tileSize)});
     } else if (tileSize > kMaxTileSize) {
-        problems.push_back({16, format("offset 16: absurd tile size %" PRId32 " (at most %d)", tileSize, kMaxTileSize)});
+        problems.push_back(
+            {16, format("offset 16: absurd tile size %" PRId32 " (at most %d)", tileSize, kMaxTileSize)});
     }
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-        problems.push_back({8, format("offset 8: absurd grid size %" PRId32 " x %" PRId32 " (each side 1 to %d)", width,
-                                      height, kMaxSide)});
+        problems.push_back(
+            {8, format("offset 8: absurd grid size %" PRId32 " x %" PRId32 " (each side 1 to %d)", width,
+                       height, kMaxSide)});
         sizesSane = false;
     }
 
@@ -199,9 +207,10 @@ bool LevelFile::validate(std::vector<Problem>& problems) const {
                 if (inside(*this, c.x, c.y)) {
                     byPosition.push_back({int64_t(c.y) * width + c.x, i});
                 } else {
-                    outside.add(cellOffset(i), format("offset %" PRId64 ": cell record %zu: position (%" PRId32
-                                                      ", %" PRId32 ") is outside the %" PRId32 " x %" PRId32 " grid",
-                                                      cellOffset(i), i, c.x, c.y, width, height));
+                    outside.add(cellOffset(i),
+                                format("offset %" PRId64 ": cell record %zu: position (%" PRId32 ", %" PRId32
+                                       ") is outside the %" PRId32 " x %" PRId32 " grid",
+                                       cellOffset(i), i, c.x, c.y, width, height));
                 }
             }
             std::sort(byPosition.begin(), byPosition.end());
@@ -215,8 +224,8 @@ bool LevelFile::validate(std::vector<Problem>& problems) const {
             std::sort(repeats.begin(), repeats.end());
             for (const auto& [i, first] : repeats) {
                 const Cell& c = cells[i];
-                repeated.add(cellOffset(i), format("offset %" PRId64 ": cell record %zu: position (%" PRId32 ", %" PRId32
-                                                   ") repeats cell record %zu",
+                repeated.add(cellOffset(i), format("offset %" PRId64 ": cell record %zu: position (%" PRId32
+                                                   ", %" PRId32 ") repeats cell record %zu",
                                                    cellOffset(i), i, c.x, c.y, first));
             }
         }
@@ -224,8 +233,8 @@ bool LevelFile::validate(std::vector<Problem>& problems) const {
             Limited missing(problems, "grid positions without a cell record");
             auto gap = [&](int64_t from, int64_t to) {
                 for (; from < to && !missing.full(); ++from)
-                    missing.add(-1, format("grid position (%" PRId64 ", %" PRId64 ") has no cell record", from % width,
-                                           from / width));
+                    missing.add(-1, format("grid position (%" PRId64 ", %" PRId64 ") has no cell record",
+                                           from % width, from / width));
                 missing.more(to - from);
             };
             int64_t next = 0;
@@ -250,7 +259,8 @@ bool LevelFile::validate(std::vector<Problem>& problems) const {
                 for (size_t l = 0; l < point.links.size(); ++l) {
                     const Position& link = point.links[l];
                     if (!inside(*this, link.x, link.y))
-                        outside.add(at, format("offset %" PRId64 ": link %zu of point %zu of route %zu: position (%" PRId32
+                        outside.add(at, format("offset %" PRId64
+                                               ": link %zu of point %zu of route %zu: position (%" PRId32
                                                ", %" PRId32 ") is outside the %" PRId32 " x %" PRId32 " grid",
                                                at, l, p, r, link.x, link.y, width, height));
                     at += 8;

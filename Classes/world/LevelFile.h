@@ -15,7 +15,7 @@
 // count, then per route a 256-byte name, a point count and per point x, y, a link count and the links' x, y;
 // five level strings, each a length and that many bytes. Anything after the strings is kept but not used.
 class LevelFile {
-public:
+  public:
     static constexpr int kLeadSize = 8;
     static constexpr int kHeaderSize = 24;
     static constexpr int kCellRecordSize = 28;

@@ -1,8 +1,8 @@
 #pragma once
 
 // Object codes of the level file: what a cell holds (pickup, door, hazard, enemy spawn, hero start). A cell
-// whose code is not listed here (0 included) is a plain grid cell. Kept as plain ints like `TileKind`, and in a
-// namespace so that `Ghost`, `Mummy` or `Zombie` never clash with the classes of the same name.
+// whose code is not listed here (0 included) is a plain grid cell. Kept as plain ints like `TileKind`, and in
+// a namespace so that `Ghost`, `Mummy` or `Zombie` never clash with the classes of the same name.
 namespace ObjectCode {
 enum Code : int {
     Gem = 101,
@@ -47,12 +47,44 @@ enum Code : int {
 
 // Every code above, in ascending order (for tools and tests that walk the table).
 inline constexpr Code kAll[] = {
-    Gem,           Key,           ExitDoor,       GreenDoor,      BlueDoor,        RedDoor,        YellowDoor,
-    HiddenDoor,    Crystal,       EnergyBarrierOn, EnergySwitch,  EnergyBarrierOff, Sandwich,      Skate,
-    Cloak,         Rod,           FireMummyFast,  TrapRising,     Gas,             Barrel,         Hole,
-    HungryDoorBack, HungryDoorLeft, HungryDoorRight, HungryDoorFront, ArrowUp,     ArrowRight,     ArrowLeft,
-    ArrowDown,     TrapLowering,  Banana,         FireMummySlow,  HeroStart,       Zombie,         Skeleton,
-    Ghost,         Reaper,        Mummy,
+    Gem,
+    Key,
+    ExitDoor,
+    GreenDoor,
+    BlueDoor,
+    RedDoor,
+    YellowDoor,
+    HiddenDoor,
+    Crystal,
+    EnergyBarrierOn,
+    EnergySwitch,
+    EnergyBarrierOff,
+    Sandwich,
+    Skate,
+    Cloak,
+    Rod,
+    FireMummyFast,
+    TrapRising,
+    Gas,
+    Barrel,
+    Hole,
+    HungryDoorBack,
+    HungryDoorLeft,
+    HungryDoorRight,
+    HungryDoorFront,
+    ArrowUp,
+    ArrowRight,
+    ArrowLeft,
+    ArrowDown,
+    TrapLowering,
+    Banana,
+    FireMummySlow,
+    HeroStart,
+    Zombie,
+    Skeleton,
+    Ghost,
+    Reaper,
+    Mummy,
 };
 
 // The code's name ("Gem", "HeroStart"), or nullptr for a number that is no object code.

@@ -50,9 +50,9 @@ void TiledMap::clear() {
     tileSize = width = height = 0;
     grid.clear();
     for (std::vector<AstarNode*>* list :
-         {&gemNodes, &keyNodes, &greenDoorNodes, &blueDoorNodes, &yellowDoorNodes, &redDoorNodes, &pickupNodes,
-          &hungryDoorNodes, &hiddenDoorNodes, &barrelNodes, &hazardNodes, &bananaNodes, &energyBarrierNodes,
-          &energySwitchNodes, &zombieNodes, &fireMummyNodes, &ghostNodes, &mummyNodes})
+         {&gemNodes, &keyNodes, &greenDoorNodes, &blueDoorNodes, &yellowDoorNodes, &redDoorNodes,
+          &pickupNodes, &hungryDoorNodes, &hiddenDoorNodes, &barrelNodes, &hazardNodes, &bananaNodes,
+          &energyBarrierNodes, &energySwitchNodes, &zombieNodes, &fireMummyNodes, &ghostNodes, &mummyNodes})
         list->clear();
     exitNode = heroStartNode = nullptr;
     patrolGraph.clear();
@@ -122,8 +122,8 @@ std::vector<AstarNode*>* TiledMap::listFor(int objectCode) {
     }
 }
 
-// Only called with a file that passed LevelFile's rules: sane sizes, every grid position covered exactly once,
-// every route position inside the grid.
+// Only called with a file that passed LevelFile's rules: sane sizes, every grid position covered exactly
+// once, every route position inside the grid.
 void TiledMap::build(const LevelFile& file) {
     width = file.width;
     height = file.height;
@@ -131,7 +131,8 @@ void TiledMap::build(const LevelFile& file) {
     cells_.resize(size_t(width) * size_t(height));
     grid.assign(size_t(width), std::vector<AstarNode*>(size_t(height), nullptr));
     for (int c = 0; c < width; ++c)
-        for (int r = 0; r < height; ++r) grid[size_t(c)][size_t(r)] = &cells_[size_t(c) * size_t(height) + size_t(r)];
+        for (int r = 0; r < height; ++r)
+            grid[size_t(c)][size_t(r)] = &cells_[size_t(c) * size_t(height) + size_t(r)];
 
     for (const LevelFile::Cell& record : file.cells) {
         const int row = height - 1 - record.y;
@@ -160,7 +161,8 @@ void TiledMap::build(const LevelFile& file) {
         const int r0 = int(door->tilePosition.y);
         for (int c = c0 - 1; c <= c0 + 1; ++c)
             for (int r = r0 - 1; r <= r0 + 1; ++r)
-                if (c >= 0 && c < width && r >= 0 && r < height) grid[size_t(c)][size_t(r)]->tileKind = TileKind::Wall;
+                if (c >= 0 && c < width && r >= 0 && r < height)
+                    grid[size_t(c)][size_t(r)]->tileKind = TileKind::Wall;
     }
 
     prepareAstarNode();
@@ -207,7 +209,8 @@ void TiledMap::prepareAstarNode() {
             for (const auto& o : kOffsets) {
                 const int nc = c + o[0];
                 const int nr = r + o[1];
-                if (nc >= 0 && nc < width && nr >= 0 && nr < height) cell->neighbours.push_back(grid[size_t(nc)][size_t(nr)]);
+                if (nc >= 0 && nc < width && nr >= 0 && nr < height)
+                    cell->neighbours.push_back(grid[size_t(nc)][size_t(nr)]);
             }
         }
     }
@@ -216,7 +219,8 @@ void TiledMap::prepareAstarNode() {
 uint32_t TiledMap::beginSearch() {
     if (++searchCount_ == 0) {
         // Wrapped after four billion searches: forget every old mark so none can pass for the new number.
-        for (AstarNode& cell : cells_) cell.searchMark = 0;
+        for (AstarNode& cell : cells_)
+            cell.searchMark = 0;
         searchCount_ = 1;
     }
     return searchCount_;

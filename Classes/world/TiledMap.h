@@ -15,7 +15,7 @@ class LevelFile;
 // strings. Created empty and filled once from a level project file. The map owns every cell and waypoint it
 // lists and frees them with itself; the level scene owns the map, everyone else reads its fields directly.
 class TiledMap {
-public:
+  public:
     TiledMap();
     ~TiledMap();
     TiledMap(const TiledMap&) = delete;
@@ -57,12 +57,12 @@ public:
     std::vector<AstarNode*> zombieNodes;
     std::vector<AstarNode*> fireMummyNodes;
     std::vector<AstarNode*> ghostNodes;
-    std::vector<AstarNode*> mummyNodes;  // walkers and skeletons
-    AstarNode* heroStartNode = nullptr;  // the last hero start of the file
-    std::vector<Waypoint*> patrolGraph;  // every waypoint, index == id; one undirected graph
+    std::vector<AstarNode*> mummyNodes;     // walkers and skeletons
+    AstarNode* heroStartNode = nullptr;     // the last hero start of the file
+    std::vector<Waypoint*> patrolGraph;     // every waypoint, index == id; one undirected graph
     std::vector<std::string> levelStrings;  // the non-empty level strings: time limit, then shop suggestions
 
-private:
+  private:
     void clear();
     void build(const LevelFile& file);
     std::vector<AstarNode*>* listFor(int objectCode);

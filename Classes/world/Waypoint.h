@@ -7,7 +7,7 @@
 // One node of a level's patrol graph. Created by the loader and owned by its TiledMap; the enemies keep
 // copies of the pointer list, never of the waypoints.
 class Waypoint {
-public:
+  public:
     Waypoint() = default;
 
     unsigned int id = 0;           // running number from 0, the index in TiledMap::patrolGraph

@@ -1,6 +1,7 @@
 // A plain, line-by-line implementation of the level's path search, kept as the yardstick for Ai's fast one
-// (tests compare paths cell for cell, the benchmark compares speed): the open list is a vector scanned in
-// full for every expansion and every search ends by clearing the flags of the whole grid.
+// (tests compare paths cell for cell, the benchmark compares speed): the best open cell is taken by a full
+// scan of the open list, which is handed over by value as the original interface has it, and every search
+// ends by clearing the flags of the whole grid.
 #pragma once
 
 #include <algorithm>
@@ -17,7 +18,7 @@
 namespace reference {
 
 class Search {
-public:
+  public:
     std::vector<AstarNode*> openList;
     std::vector<AstarNode*> closedList;
     AstarNode* goalNode = nullptr;
@@ -30,7 +31,7 @@ public:
         return map.grid[size_t(x)][size_t(y)];
     }
 
-    AstarNode* getBestFValue() {
+    AstarNode* getBestFValue(std::vector<AstarNode*> /*copy of openList*/) {
         AstarNode* best = nullptr;
         float bestF = 999999.0f;
         size_t at = 0;
@@ -46,7 +47,8 @@ public:
     }
 
     static float getGValue(AstarNode* candidate, AstarNode* from) {
-        if (candidate->tilePosition.x == from->tilePosition.x || candidate->tilePosition.y == from->tilePosition.y)
+        if (candidate->tilePosition.x == from->tilePosition.x ||
+            candidate->tilePosition.y == from->tilePosition.y)
             return from->gValue + 10;
         return from->gValue + 14;
     }
@@ -70,7 +72,7 @@ public:
         start->gValue = start->fValue = start->hValue = 0;
         openList.push_back(start);
         for (;;) {
-            currentNode = getBestFValue();
+            currentNode = getBestFValue(openList);
             if (!currentNode || currentNode == goalNode) break;
             currentNode->inOpenList = false;
             currentNode->inClosedList = true;
@@ -116,8 +118,8 @@ public:
         return path;
     }
 
-    // The waypoint to head for from `here`; `route` is sorted as the game sorts it and `path` left as it would
-    // be in the actor.
+    // The waypoint to head for from `here`; `route` is sorted as the game sorts it and `path` left as it
+    // would be in the actor.
     Waypoint* findNearestNode(TiledMap& map, const eng::Vec2& here, std::vector<Waypoint*>& route,
                               std::vector<AstarNode*>& path) {
         Waypoint* result = route.front();

@@ -20,7 +20,8 @@ TEST(ActorGeometry, PositionAndCell) {
         eng::Vec2 at, tile;
     };
     const Case cases[] = {
-        {{63.9f, 32}, {1, 1}}, {{0, 0}, {0, 0}}, {{31.99f, 95.99f}, {0, 2}}, {{64, 64}, {2, 2}}, {{-5, 10}, {0, 0}},
+        {{63.9f, 32}, {1, 1}}, {{0, 0}, {0, 0}},   {{31.99f, 95.99f}, {0, 2}},
+        {{64, 64}, {2, 2}},    {{-5, 10}, {0, 0}},
     };
     for (const Case& c : cases) {
         actor.moveTo(c.at);
@@ -38,8 +39,8 @@ TEST(ActorGeometry, CompassAngles) {
         float degrees;
     };
     const Case cases[] = {
-        {{0, 1}, 0}, {{1, 0}, 90}, {{0, -1}, 180}, {{-1, 0}, 270}, {{-1, 1}, 315}, {{1, 1}, 45}, {{1, -1}, 135},
-        {{-1, -1}, 225}, {{0, 0}, 0}, {{-1e-30f, 1}, 0},
+        {{0, 1}, 0},  {{1, 0}, 90},   {{0, -1}, 180},  {{-1, 0}, 270}, {{-1, 1}, 315},
+        {{1, 1}, 45}, {{1, -1}, 135}, {{-1, -1}, 225}, {{0, 0}, 0},    {{-1e-30f, 1}, 0},
     };
     for (const Case& c : cases) {
         const float a = Actor::getAngle(c.v);
@@ -67,19 +68,20 @@ TEST(ActorGeometry, Contact) {
         bool doubled, touching;
     };
     const Case cases[] = {
-        {{22, 0}, false, true},  {{22.1f, 0}, false, false}, {{0, -22}, false, true},
-        {{34, 0}, true, true},   {{34.1f, 0}, true, false},   {{24, 24}, true, true},
-        {{0, 0}, false, true},
+        {{22, 0}, false, true},    {{22.1f, 0}, false, false}, {{0, -22}, false, true}, {{34, 0}, true, true},
+        {{34.1f, 0}, true, false}, {{24, 24}, true, true},     {{0, 0}, false, true},
     };
     for (const Case& c : cases) {
         b.moveTo(c.at);
-        EXPECT_EQ(a.IsCollidedPlayer(&b, c.doubled), c.touching) << c.at.x << ", " << c.at.y << " " << c.doubled;
+        EXPECT_EQ(a.IsCollidedPlayer(&b, c.doubled), c.touching)
+            << c.at.x << ", " << c.at.y << " " << c.doubled;
     }
     EXPECT_FALSE(a.IsCollidedPlayer(nullptr, false));
 }
 
 TEST(ActorGeometry, RandomValueBetween) {
-    eng::setRandom(std::make_shared<eng::ScriptedRandom>(std::vector<uint32_t>{0, 359, 360, 725, 0xffffffffu}));
+    eng::setRandom(
+        std::make_shared<eng::ScriptedRandom>(std::vector<uint32_t>{0, 359, 360, 725, 0xffffffffu}));
     EXPECT_EQ(Actor::randomValueBetween(0, 360), 0);
     EXPECT_EQ(Actor::randomValueBetween(0, 360), 359);
     EXPECT_EQ(Actor::randomValueBetween(0, 360), 0);

@@ -24,8 +24,9 @@ struct PathCase {
 };
 
 class AiPaths : public ::testing::Test {
-protected:
-    Cells search(const std::vector<std::string>& rows, std::pair<int, int> owner, std::pair<int, int> target) {
+  protected:
+    Cells search(const std::vector<std::string>& rows, std::pair<int, int> owner,
+                 std::pair<int, int> target) {
         map_ = std::make_unique<TiledMap>();
         loadGrid(*map_, rows);
         actor_ = std::make_unique<BareActor>(map_.get());
@@ -48,11 +49,18 @@ TEST_F(AiPaths, PathsAndTieBreaks) {
         // Two ways of equal cost 24: through (1, 0) or (1, 1). (1, 0) entered the open list first (right
         // column, row below before row above), so it is expanded first and its link to the owner stays.
         {"tie broken by open-list order", {"...", "...", "..."}, {2, 1}, {0, 0}, {{2, 1}, {1, 0}, {0, 0}}},
-        // Below the wall every cell touches it (each such step doubles the cost); above, two cells stay clear.
-        {"around a wall", {".....", ".....", "..#..", "..#..", "....."}, {4, 2}, {0, 2},
+        // Below the wall every cell touches it (each such step doubles the cost); above, two cells stay
+        // clear.
+        {"around a wall",
+         {".....", ".....", "..#..", "..#..", "....."},
+         {4, 2},
+         {0, 2},
          {{4, 2}, {4, 3}, {3, 4}, {2, 4}, {1, 4}, {0, 3}, {0, 2}}},
         {"the owner on a wall: no way", {"...", ".#.", "..."}, {1, 1}, {0, 0}, {}},
-        {"the target on a wall: the way ends on it", {"#..", "...", "..."}, {2, 0}, {0, 2},
+        {"the target on a wall: the way ends on it",
+         {"#..", "...", "..."},
+         {2, 0},
+         {0, 2},
          {{2, 0}, {1, 1}, {0, 2}}},
         {"walled off", {"..#..", "..#..", "..#.."}, {4, 1}, {0, 1}, {}},
     };
@@ -75,8 +83,16 @@ TEST_F(AiPaths, StepCosts) {
         {"straight, open", {"....", "....", "...."}, {3, 1}, {0, 1}, {30, 20, 10, 0}},
         {"diagonal, open", {"....", "....", "....", "...."}, {3, 3}, {0, 0}, {42, 28, 14, 0}},
         // The owner's cell touches the wall in the corner: 2 x (0 + 10) and 2 x (0 + 14).
-        {"straight step next to a wall", {".....", ".....", ".....", ".....", "....#"}, {4, 1}, {4, 2}, {20, 0}},
-        {"diagonal step next to a wall", {".....", ".....", ".....", ".....", "....#"}, {3, 1}, {2, 2}, {28, 0}},
+        {"straight step next to a wall",
+         {".....", ".....", ".....", ".....", "....#"},
+         {4, 1},
+         {4, 2},
+         {20, 0}},
+        {"diagonal step next to a wall",
+         {".....", ".....", ".....", ".....", "....#"},
+         {3, 1},
+         {2, 2},
+         {28, 0}},
         // (2, 1) is clear of the corner wall, (1, 1) is not: 2 x (10 + 10).
         {"doubling the cost so far", {"#....", ".....", "....."}, {1, 1}, {3, 1}, {40, 10, 0}},
     };
@@ -84,7 +100,8 @@ TEST_F(AiPaths, StepCosts) {
         SCOPED_TRACE(c.name);
         search(c.rows, c.owner, c.target);
         std::vector<float> g;
-        for (const AstarNode* n : actor_->astarPath) g.push_back(n->gValue);
+        for (const AstarNode* n : actor_->astarPath)
+            g.push_back(n->gValue);
         EXPECT_EQ(g, c.g);
     }
 }
@@ -164,8 +181,8 @@ TEST(AiScores, GAndHValues) {
         float g, h;
     };
     const Case cases[] = {
-        {{2, 2}, {3, 2}, 15, 10},  {{2, 2}, {2, 1}, 15, 10}, {{2, 2}, {3, 3}, 19, 14},
-        {{0, 0}, {5, 2}, 19, 58},  {{7, 1}, {1, 4}, 19, 72}, {{3, 3}, {3, 3}, 15, 0},
+        {{2, 2}, {3, 2}, 15, 10}, {{2, 2}, {2, 1}, 15, 10}, {{2, 2}, {3, 3}, 19, 14},
+        {{0, 0}, {5, 2}, 19, 58}, {{7, 1}, {1, 4}, 19, 72}, {{3, 3}, {3, 3}, 15, 0},
     };
     for (const Case& c : cases) {
         a.tilePosition = c.from;
@@ -203,14 +220,16 @@ TEST(AiScores, WaypointsSortByDistance) {
 // Nearest waypoint: the patrol route below is given as file positions of a level without walls except one
 // vertical wall between the owner and the nearest waypoint.
 class AiNearest : public ::testing::Test {
-protected:
+  protected:
     // A width x height open level with a wall in column 10 from the bottom row up to `wallTop`.
     void build(int width, int height, int wallTop, const std::vector<std::pair<int, int>>& waypoints) {
         std::vector<std::string> rows(size_t(height), std::string(size_t(width), '.'));
-        for (int r = 0; r <= wallTop; ++r) rows[size_t(height - 1 - r)][10] = '#';
+        for (int r = 0; r <= wallTop; ++r)
+            rows[size_t(height - 1 - r)][10] = '#';
         std::string text = gridLevel(rows);
         text += "route \"r\"\n";
-        for (auto [c, r] : waypoints) text += "  point " + std::to_string(c) + " " + std::to_string(height - 1 - r) + "\n";
+        for (auto [c, r] : waypoints)
+            text += "  point " + std::to_string(c) + " " + std::to_string(height - 1 - r) + "\n";
         text += "end\n";
         map_ = std::make_unique<TiledMap>();
         ASSERT_TRUE(load(*map_, levelFromText(text)));
@@ -264,7 +283,8 @@ TEST_F(AiNearest, TheRouteIsLeftSortedByDistance) {
     // Straight-line order: (12, 2), (9, 8), (2, 2), (20, 2); the first already has a way of 5 cells.
     EXPECT_EQ(nearestFrom(8, 2), waypoint(2));
     std::vector<unsigned> order;
-    for (const Waypoint* w : actor_->patrolRoute) order.push_back(w->id);
+    for (const Waypoint* w : actor_->patrolRoute)
+        order.push_back(w->id);
     EXPECT_EQ(order, (std::vector<unsigned>{2, 3, 1, 0}));
 }
 

@@ -30,7 +30,10 @@ RandomLevel randomLevel(std::mt19937& rng) {
         for (int x = 0; x < out.width; ++x) {
             const bool edge = x == 0 || y == 0 || x == out.width - 1 || y == out.height - 1;
             const double roll = std::uniform_real_distribution<double>(0, 1)(rng);
-            char c = roll < wallShare ? '#' : roll < wallShare + 0.1 ? '>' : roll < wallShare + 0.2 ? '~' : '.';
+            char c = roll < wallShare         ? '#'
+                     : roll < wallShare + 0.1 ? '>'
+                     : roll < wallShare + 0.2 ? '~'
+                                              : '.';
             if (border && edge) c = '#';
             rows[size_t(y)][size_t(x)] = c;
         }
@@ -60,7 +63,8 @@ int index(const TiledMap& map, const AstarNode* n) {
 
 std::vector<int> indices(const TiledMap& map, const std::vector<AstarNode*>& cells) {
     std::vector<int> out;
-    for (const AstarNode* n : cells) out.push_back(index(map, n));
+    for (const AstarNode* n : cells)
+        out.push_back(index(map, n));
     return out;
 }
 
@@ -148,7 +152,8 @@ TEST(AstarEquivalence, SameWaypointChoiceAsThePlainSearch) {
             const Waypoint* expected = reference.findNearestNode(plain, here, plainRoute, plainPath);
             ASSERT_EQ(got->id, expected->id);
             ASSERT_EQ(indices(fast, actor.astarPath), indices(plain, plainPath));
-            for (size_t i = 0; i < plainRoute.size(); ++i) ASSERT_EQ(actor.patrolRoute[i]->id, plainRoute[i]->id);
+            for (size_t i = 0; i < plainRoute.size(); ++i)
+                ASSERT_EQ(actor.patrolRoute[i]->id, plainRoute[i]->id);
         }
     }
     eng::setLogSink(nullptr);

@@ -23,10 +23,8 @@ TEST(ConeView, CornersPerFacing) {
         eng::Vec2 left, right;
     };
     const Case cases[] = {
-        {0, {-1299.04f, 750}, {1299.04f, 750}},
-        {90, {750, 1299.04f}, {750, -1299.04f}},
-        {180, {1299.04f, -750}, {-1299.04f, -750}},
-        {270, {-750, -1299.04f}, {-750, 1299.04f}},
+        {0, {-1299.04f, 750}, {1299.04f, 750}},           {90, {750, 1299.04f}, {750, -1299.04f}},
+        {180, {1299.04f, -750}, {-1299.04f, -750}},       {270, {-750, -1299.04f}, {-750, 1299.04f}},
         {45, {-388.23f, 1448.89f}, {1448.89f, -388.23f}},
     };
     for (const Case& c : cases) {
@@ -49,14 +47,15 @@ TEST(ConeView, PointsInsideTheTriangle) {
         bool inside;
     };
     const Case cases[] = {
-        {0, {0, 100}, true},    {0, {0, -100}, false}, {0, {0, 740}, true},     {0, {0, 800}, false},
-        {0, {600, 500}, true},  {0, {700, 300}, false}, {90, {100, 0}, true},   {90, {740, 0}, true},
-        {90, {760, 0}, false},  {90, {-100, 0}, false}, {180, {0, -100}, true}, {180, {0, -760}, false},
-        {180, {0, 100}, false}, {270, {-100, 0}, true}, {270, {-740, 0}, true}, {270, {-760, 0}, false},
+        {0, {0, 100}, true},    {0, {0, -100}, false},     {0, {0, 740}, true},    {0, {0, 800}, false},
+        {0, {600, 500}, true},  {0, {700, 300}, false},    {90, {100, 0}, true},   {90, {740, 0}, true},
+        {90, {760, 0}, false},  {90, {-100, 0}, false},    {180, {0, -100}, true}, {180, {0, -760}, false},
+        {180, {0, 100}, false}, {270, {-100, 0}, true},    {270, {-740, 0}, true}, {270, {-760, 0}, false},
         {45, {100, 100}, true}, {45, {-100, -100}, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.degrees << " degrees, (" << c.offset.x << ", " << c.offset.y << ")");
+        SCOPED_TRACE(testing::Message()
+                     << c.degrees << " degrees, (" << c.offset.x << ", " << c.offset.y << ")");
         cone.angleIsChanged(c.degrees);
         EXPECT_EQ(cone.PointInTriangle(c.offset), c.inside);
         enemy.moveTo({300, 200});  // the cone moves with its owner
@@ -117,8 +116,8 @@ const WalkCase kWalks[] = {
 
 TEST(GridWalks, TheConesWalkIsCutByWallsButNotByTheEndCell) {
     for (const WalkCase& w : kWalks) {
-        SCOPED_TRACE(testing::Message() << "(" << w.from.first << ", " << w.from.second << ") to (" << w.to.first
-                                        << ", " << w.to.second << ")");
+        SCOPED_TRACE(testing::Message() << "(" << w.from.first << ", " << w.from.second << ") to ("
+                                        << w.to.first << ", " << w.to.second << ")");
         std::set<std::pair<int, int>> expected = w.cells;
         expected.erase(w.to);  // a wall in the hero's own cell does not hide him
         EXPECT_EQ(cellsThatCut(
@@ -134,8 +133,8 @@ TEST(GridWalks, TheConesWalkIsCutByWallsButNotByTheEndCell) {
 // The actor's own walk counts both ends, and a cell outside the grid as a wall.
 TEST(GridWalks, TheActorsWalkIsCutByWallsAtEitherEnd) {
     for (const WalkCase& w : kWalks) {
-        SCOPED_TRACE(testing::Message() << "(" << w.from.first << ", " << w.from.second << ") to (" << w.to.first
-                                        << ", " << w.to.second << ")");
+        SCOPED_TRACE(testing::Message() << "(" << w.from.first << ", " << w.from.second << ") to ("
+                                        << w.to.first << ", " << w.to.second << ")");
         EXPECT_EQ(cellsThatCut(
                       [&](TiledMap& map) {
                           BareActor actor(&map);

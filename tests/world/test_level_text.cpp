@@ -26,9 +26,13 @@ TEST(LevelText, EveryCodeHasItsOwnCharacter) {
     }
     EXPECT_EQ(leveltool::objectChar(0), '.');
     EXPECT_EQ(leveltool::objectChar(113), '?');
-    const std::pair<int, char> tiles[] = {
-        {TileKind::Floor, '.'}, {TileKind::Wall, '#'}, {TileKind::Fast, '>'}, {TileKind::Slow, '~'}, {7, '?'}};
-    for (auto [kind, c] : tiles) EXPECT_EQ(leveltool::tileChar(kind), c);
+    const std::pair<int, char> tiles[] = {{TileKind::Floor, '.'},
+                                          {TileKind::Wall, '#'},
+                                          {TileKind::Fast, '>'},
+                                          {TileKind::Slow, '~'},
+                                          {7, '?'}};
+    for (auto [kind, c] : tiles)
+        EXPECT_EQ(leveltool::tileChar(kind), c);
 }
 
 // text -> bytes -> text -> bytes: the second bytes equal the first, for every fixture.
@@ -57,15 +61,17 @@ TEST(LevelText, RandomFilesRoundTripByteForByte) {
         level.width = int32_t(rng() % 8 + 2);  // room for both a hero start and an exit
         level.height = int32_t(rng() % 7 + 1);
         level.tileSize = int32_t(rng() % 64 + 1);
-        for (uint8_t& b : level.lead) b = uint8_t(rng() % 3 == 0 ? rng() : 0);
+        for (uint8_t& b : level.lead)
+            b = uint8_t(rng() % 3 == 0 ? rng() : 0);
         for (int32_t y = 0; y < level.height; ++y) {
             for (int32_t x = 0; x < level.width; ++x) {
                 LevelFile::Cell c;
                 c.x = x;
                 c.y = y;
                 c.tileKind = rng() % 6 == 0 ? anyInt() : int32_t(rng() % 4);
-                c.objectCode = rng() % 3 == 0 ? ObjectCode::kAll[rng() % std::size(ObjectCode::kAll)]
-                                              : rng() % 8 == 0 ? anyInt() : 0;
+                c.objectCode = rng() % 3 == 0   ? ObjectCode::kAll[rng() % std::size(ObjectCode::kAll)]
+                               : rng() % 8 == 0 ? anyInt()
+                                                : 0;
                 if (rng() % 7 == 0) c.unread = {anyInt(), anyInt(), anyInt()};
                 level.cells.push_back(c);
             }
@@ -81,19 +87,23 @@ TEST(LevelText, RandomFilesRoundTripByteForByte) {
         level.cells.back().objectCode = ObjectCode::ExitDoor;
         for (int r = int(rng() % 3); r > 0; --r) {
             LevelFile::Route route;
-            for (uint8_t& b : route.name) b = rng() % 4 == 0 ? uint8_t(rng()) : 0;
+            for (uint8_t& b : route.name)
+                b = rng() % 4 == 0 ? uint8_t(rng()) : 0;
             for (int p = int(rng() % 4); p > 0; --p) {
                 LevelFile::Point point;
                 point.at = {int32_t(rng() % unsigned(level.width)), int32_t(rng() % unsigned(level.height))};
                 for (int l = int(rng() % 3); l > 0; --l)
-                    point.links.push_back({int32_t(rng() % unsigned(level.width)), int32_t(rng() % unsigned(level.height))});
+                    point.links.push_back(
+                        {int32_t(rng() % unsigned(level.width)), int32_t(rng() % unsigned(level.height))});
                 route.points.push_back(point);
             }
             level.routes.push_back(route);
         }
         for (std::string& s : level.strings)
-            for (int n = int(rng() % 5); n > 0; --n) s += char(rng());
-        for (int n = int(rng() % 40); n > 0 && rng() % 2; --n) level.trailing.push_back(uint8_t(rng()));
+            for (int n = int(rng() % 5); n > 0; --n)
+                s += char(rng());
+        for (int n = int(rng() % 40); n > 0 && rng() % 2; --n)
+            level.trailing.push_back(uint8_t(rng()));
 
         const std::vector<uint8_t> bytes = bytesOf(level);
         LevelFile read;
@@ -142,7 +152,8 @@ TEST(LevelText, SyntaxErrorsNameTheirLine) {
         {"unknown line", good + "colour red\n", "line 26: unknown line \"colour red\""},
         {"listed without cells", replace("size 6 5 32\n", "size 6 5 32\norder listed\n"),
          "a \"cells\" block goes with \"order listed\" and only with it"},
-        {"bad header", replace("size 6 5 32\n", "size 6 5 32\nheader 0011\n"), "line 3: expected: header <16 hex digits>"},
+        {"bad header", replace("size 6 5 32\n", "size 6 5 32\nheader 0011\n"),
+         "line 3: expected: header <16 hex digits>"},
         {"odd trailing", good + "trailing abc\n", "line 26: expected: trailing <hex bytes>"},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,10 +15,11 @@ using namespace worldtest;
 namespace {
 
 class LevelTool : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("tavo-leveltool-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("tavo-leveltool-" + std::to_string(getpid()) + "-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -37,7 +39,8 @@ protected:
         FILE* pipe = popen(command.c_str(), "r");
         output_.clear();
         char buf[512];
-        while (size_t n = fread(buf, 1, sizeof buf, pipe)) output_.append(buf, n);
+        while (size_t n = fread(buf, 1, sizeof buf, pipe))
+            output_.append(buf, n);
         const int status = pclose(pipe);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -78,9 +81,9 @@ TEST_F(LevelTool, CheckPrintsEveryProblemWithItsPlace) {
 
     EXPECT_EQ(run("check " + path("good.qmproj") + " " + path("bad.qmproj")), 1);
     const std::string b = path("bad.qmproj");
-    EXPECT_EQ(output_, path("good.qmproj") + ": ok\n" + b + ": offset 16: the tile size 0 is not positive\n" + b +
-                           ": offset 108: cell record 3: position (9, 0) is outside the 6 x 5 grid\n" + b +
-                           ": grid position (3, 0) has no cell record\n" + b + ": refused\n");
+    EXPECT_EQ(output_, path("good.qmproj") + ": ok\n" + b + ": offset 16: the tile size 0 is not positive\n" +
+                           b + ": offset 108: cell record 3: position (9, 0) is outside the 6 x 5 grid\n" +
+                           b + ": grid position (3, 0) has no cell record\n" + b + ": refused\n");
 }
 
 TEST_F(LevelTool, RefusesWhatTheGameWouldRefuse) {
@@ -94,7 +97,8 @@ TEST_F(LevelTool, RefusesWhatTheGameWouldRefuse) {
 
     write("broken.txt", "size 3 3 32\ntiles\n...\n");
     EXPECT_EQ(run("build " + path("broken.txt") + " " + path("out.qmproj")), 1);
-    EXPECT_NE(output_.find("broken.txt: line 2: this block has no \"end\" line"), std::string::npos) << output_;
+    EXPECT_NE(output_.find("broken.txt: line 2: this block has no \"end\" line"), std::string::npos)
+        << output_;
 
     write("short.qmproj", "abc");
     EXPECT_EQ(run("dump " + path("short.qmproj")), 1);

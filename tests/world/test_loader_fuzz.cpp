@@ -29,7 +29,8 @@ TEST(LoaderFuzz, RandomBytesNeverCrashTheLoader) {
         std::vector<uint8_t> input;
         if (round % 10 == 0) {
             input.resize(rng() % 300);
-            for (uint8_t& b : input) b = uint8_t(rng());
+            for (uint8_t& b : input)
+                b = uint8_t(rng());
         } else {
             input = seeds[rng() % seeds.size()];
             for (int m = int(rng() % 4) + 1; m > 0 && !input.empty(); --m) {
@@ -40,7 +41,8 @@ TEST(LoaderFuzz, RandomBytesNeverCrashTheLoader) {
                     case 1: {
                         const size_t at = (rng() % (input.size() / 4 + 1)) * 4;
                         const int32_t v = edges[rng() % std::size(edges)];
-                        for (size_t i = 0; i < 4 && at + i < input.size(); ++i) input[at + i] = uint8_t(uint32_t(v) >> (8 * i));
+                        for (size_t i = 0; i < 4 && at + i < input.size(); ++i)
+                            input[at + i] = uint8_t(uint32_t(v) >> (8 * i));
                         break;
                     }
                     case 2:

@@ -1,6 +1,7 @@
 // The level loader on well-formed files: grid, row flip, object lists, hungry doors, neighbours, the patrol
 // graph and the level strings.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,9 @@ using namespace worldtest;
 
 namespace {
 
-std::pair<int, int> at(const AstarNode* n) { return {int(n->tilePosition.x), int(n->tilePosition.y)}; }
+std::pair<int, int> at(const AstarNode* n) {
+    return {int(n->tilePosition.x), int(n->tilePosition.y)};
+}
 
 TEST(TiledMap, StartsEmpty) {
     TiledMap map;
@@ -52,9 +55,12 @@ TEST(TiledMap, FileRowsAreFlipped) {
         int kind, code;
     };
     const Case cases[] = {
-        {0, 0, TileKind::Wall, 0},  {1, 1, TileKind::Floor, ObjectCode::HeroStart},
-        {4, 1, TileKind::Floor, ObjectCode::ExitDoor}, {3, 1, TileKind::Slow, 0},
-        {2, 2, TileKind::Fast, ObjectCode::Gem},   {3, 3, TileKind::Floor, ObjectCode::Key},
+        {0, 0, TileKind::Wall, 0},
+        {1, 1, TileKind::Floor, ObjectCode::HeroStart},
+        {4, 1, TileKind::Floor, ObjectCode::ExitDoor},
+        {3, 1, TileKind::Slow, 0},
+        {2, 2, TileKind::Fast, ObjectCode::Gem},
+        {3, 3, TileKind::Floor, ObjectCode::Key},
         {5, 4, TileKind::Wall, 0},
     };
     for (const Case& c : cases) {
@@ -143,7 +149,8 @@ TEST(TiledMap, ObjectCodesFillTheirLists) {
 
     // Lists hold their cells in file order; this file stores its cells column by column.
     std::vector<std::pair<int, int>> hazards;
-    for (const AstarNode* n : map.hazardNodes) hazards.push_back({int(n->tilePosition.x), h - 1 - int(n->tilePosition.y)});
+    for (const AstarNode* n : map.hazardNodes)
+        hazards.push_back({int(n->tilePosition.x), h - 1 - int(n->tilePosition.y)});
     const std::vector<std::pair<int, int>> columnOrder = {{0, 3}, {0, 4}, {1, 2}, {1, 3}, {2, 2},
                                                           {4, 2}, {5, 2}, {6, 2}, {7, 2}};
     EXPECT_EQ(hazards, columnOrder);
@@ -170,9 +177,9 @@ TEST(TiledMap, HungryDoorsWallOffTheirBlockInsideTheGrid) {
     for (int c = 0; c < map.width; ++c)
         for (int r = 0; r < map.height; ++r)
             if (map.grid[size_t(c)][size_t(r)]->tileKind == TileKind::Wall) walls.push_back({c, r});
-    const std::vector<std::pair<int, int>> expected = {{0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {3, 2},
-                                                       {3, 3}, {3, 4}, {4, 2}, {4, 3}, {4, 4}, {5, 2}, {5, 3},
-                                                       {5, 4}};
+    const std::vector<std::pair<int, int>> expected = {{0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3},
+                                                       {1, 4}, {3, 2}, {3, 3}, {3, 4}, {4, 2},
+                                                       {4, 3}, {4, 4}, {5, 2}, {5, 3}, {5, 4}};
     EXPECT_EQ(walls, expected);
 }
 
@@ -207,12 +214,12 @@ TEST(TiledMap, PatrolGraphFromCrossingRoutes) {
     };
     // Height 10, tile 32: file (x, y) is at pixels (32 x, 32 (9 - y)).
     const Case cases[] = {
-        {64, 224, {1}},           // (2, 2)
+        {64, 224, {1}},            // (2, 2)
         {160, 224, {0, 2, 3, 4}},  // (5, 2), on both routes
-        {256, 224, {1, 2}},       // (8, 2), linked to itself
-        {160, 128, {1}},          // (5, 5)
-        {160, 256, {1}},          // (5, 1)
-        {96, 288, {}},            // (3, 0), a route of one point
+        {256, 224, {1, 2}},        // (8, 2), linked to itself
+        {160, 128, {1}},           // (5, 5)
+        {160, 256, {1}},           // (5, 1)
+        {96, 288, {}},             // (3, 0), a route of one point
     };
     ASSERT_EQ(map.patrolGraph.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -222,7 +229,8 @@ TEST(TiledMap, PatrolGraphFromCrossingRoutes) {
         EXPECT_EQ(w->position, eng::Vec2(cases[i].x, cases[i].y));
         EXPECT_EQ(w->distance, 0.f);
         std::vector<unsigned> links;
-        for (const Waypoint* l : w->links) links.push_back(l->id);
+        for (const Waypoint* l : w->links)
+            links.push_back(l->id);
         EXPECT_EQ(links, cases[i].links);
     }
 }
@@ -257,10 +265,10 @@ TEST(TiledMap, ALaterLoadReplacesTheWholeMap) {
 }
 
 class TiledMapFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("tavo-world-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ("tavo-world-" + std::to_string(getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         eng::FileUtils::getInstance()->setSearchPaths({dir_.string()});
@@ -270,8 +278,8 @@ protected:
         std::filesystem::remove_all(dir_);
     }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                           std::streamsize(bytes.size()));
+        std::ofstream(dir_ / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     std::filesystem::path dir_;
 };
@@ -296,8 +304,10 @@ TEST_F(TiledMapFiles, AMissingFileIsRefusedWithOneLine) {
 }
 
 TEST_F(TiledMapFiles, ARefusedFileEmptiesAMapLoadedBefore) {
-    write("lev1-0.qmproj", bytesOf(levelFromText(readFixture("small.txt"))));
-    write("lev1-1.qmproj", {1, 2, 3});
+    std::vector<uint8_t> bytes = bytesOf(levelFromText(readFixture("small.txt")));
+    write("lev1-0.qmproj", bytes);
+    bytes.resize(3);
+    write("lev1-1.qmproj", bytes);
     TiledMap map;
     ASSERT_TRUE(map.createExampleMap("lev1-0"));
     LogCapture log;

@@ -33,7 +33,9 @@ inline LevelFile levelFromText(const std::string& text) {
     return level;
 }
 
-inline std::vector<uint8_t> bytesOf(const LevelFile& level) { return leveltool::writeBinary(level); }
+inline std::vector<uint8_t> bytesOf(const LevelFile& level) {
+    return leveltool::writeBinary(level);
+}
 
 // Loads the level into the map through the game's loader; false when refused.
 inline bool load(TiledMap& map, const LevelFile& level, const std::string& name = "test.qmproj") {
@@ -41,8 +43,8 @@ inline bool load(TiledMap& map, const LevelFile& level, const std::string& name 
     return map.loadFromData(bytes.data(), bytes.size(), name);
 }
 
-// A text level of the given rows (one string per row, top row first; '#' wall, '.' floor, '>' fast, '~' slow),
-// with the hero and the exit placed in the first two floor cells of the objects grid so that it loads.
+// A text level of the given rows (one string per row, top row first; '#' wall, '.' floor, '>' fast, '~'
+// slow), with the hero and the exit placed in the first two floor cells of the objects grid so that it loads.
 inline std::string gridLevel(const std::vector<std::string>& rows, int tileSize = 32) {
     std::string objects;
     int placed = 0;
@@ -56,11 +58,13 @@ inline std::string gridLevel(const std::vector<std::string>& rows, int tileSize 
         objects[0] = '@';
         objects[1] = 'E';
     }
-    std::string text = "size " + std::to_string(rows.front().size()) + " " + std::to_string(rows.size()) + " " +
-                       std::to_string(tileSize) + "\ntiles\n";
-    for (const std::string& row : rows) text += row + "\n";
+    std::string text = "size " + std::to_string(rows.front().size()) + " " + std::to_string(rows.size()) +
+                       " " + std::to_string(tileSize) + "\ntiles\n";
+    for (const std::string& row : rows)
+        text += row + "\n";
     text += "end\nobjects\n" + objects + "end\n";
-    for (int i = 0; i < LevelFile::kStringCount; ++i) text += "string \"\"\n";
+    for (int i = 0; i < LevelFile::kStringCount; ++i)
+        text += "string \"\"\n";
     return text;
 }
 
@@ -70,7 +74,7 @@ inline void loadGrid(TiledMap& map, const std::vector<std::string>& rows, int ti
 
 // Collects every engine log line while it lives.
 class LogCapture {
-public:
+  public:
     LogCapture() {
         eng::setLogSink([this](const std::string& line) { lines_.push_back(line); });
     }
@@ -81,18 +85,19 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     int count(const std::string& part) const {
         int n = 0;
-        for (const std::string& l : lines_) n += l.find(part) != std::string::npos;
+        for (const std::string& l : lines_)
+            n += l.find(part) != std::string::npos;
         return n;
     }
     void clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<std::string> lines_;
 };
 
 // An actor with nothing but a root node, standing at a pixel point of a map.
 class BareActor : public Actor {
-public:
+  public:
     explicit BareActor(TiledMap* map = nullptr, eng::Vec2 at = {}) {
         rootNode = eng::Node::create();
         rootNode->retain();
@@ -119,7 +124,8 @@ inline eng::Vec2 cellCentre(const TiledMap& map, int column, int row) {
 // The cells of a path as (column, row) pairs, for readable comparisons.
 inline std::vector<std::pair<int, int>> cellsOf(const std::vector<AstarNode*>& path) {
     std::vector<std::pair<int, int>> out;
-    for (const AstarNode* n : path) out.emplace_back(int(n->tilePosition.x), int(n->tilePosition.y));
+    for (const AstarNode* n : path)
+        out.emplace_back(int(n->tilePosition.x), int(n->tilePosition.y));
     return out;
 }
 

@@ -164,7 +164,8 @@ bool tokenize(const std::string& line, std::vector<Token>& out, std::string& err
                 const char e = line[i++];
                 if (e == '\\' || e == '"') {
                     t.text += e;
-                } else if (e == 'x' && i + 1 < line.size() && hexDigit(line[i]) >= 0 && hexDigit(line[i + 1]) >= 0) {
+                } else if (e == 'x' && i + 1 < line.size() && hexDigit(line[i]) >= 0 &&
+                           hexDigit(line[i + 1]) >= 0) {
                     t.text += char(hexDigit(line[i]) * 16 + hexDigit(line[i + 1]));
                     i += 2;
                 } else {
@@ -177,7 +178,8 @@ bool tokenize(const std::string& line, std::vector<Token>& out, std::string& err
                 return false;
             }
         } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t') t.text += line[i++];
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+                t.text += line[i++];
         }
         out.push_back(std::move(t));
     }
@@ -202,7 +204,7 @@ struct Extra {
 };
 
 class Parser {
-public:
+  public:
     Parser(LevelFile& out, std::vector<std::string>& errors) : out_(out), errors_(errors) {}
 
     bool run(const std::string& text) {
@@ -222,7 +224,7 @@ public:
         return finish();
     }
 
-private:
+  private:
     bool fail(size_t line, const std::string& message) {
         errors_.push_back("line " + std::to_string(line + 1) + ": " + message);
         return false;
@@ -235,7 +237,8 @@ private:
 
     // Reads the position x y at t[i], t[i + 1]; with `inGrid` it must lie in the grid. On failure leaves the
     // message in `why`.
-    bool position(const std::vector<Token>& t, size_t i, int32_t& x, int32_t& y, bool inGrid, std::string& why) {
+    bool position(const std::vector<Token>& t, size_t i, int32_t& x, int32_t& y, bool inGrid,
+                  std::string& why) {
         if (i + 1 >= t.size() || !toInt(t[i], x) || !toInt(t[i + 1], y)) {
             why.clear();
             return false;
@@ -276,13 +279,15 @@ private:
                                   " rows, the size says " + std::to_string(out_.height));
         for (size_t r = 0; r < rows.size(); ++r) {
             if (rows[r].size() != size_t(out_.width))
-                return fail(line + 1 + r, "this row has " + std::to_string(rows[r].size()) + " characters, the size says " +
-                                              std::to_string(out_.width));
+                return fail(line + 1 + r, "this row has " + std::to_string(rows[r].size()) +
+                                              " characters, the size says " + std::to_string(out_.width));
             for (size_t c = 0; c < rows[r].size(); ++c) {
                 int code = 0;
-                const bool known = what[0] == 't' ? tileKindOf(rows[r][c], code) : objectCodeOf(rows[r][c], code);
+                const bool known =
+                    what[0] == 't' ? tileKindOf(rows[r][c], code) : objectCodeOf(rows[r][c], code);
                 if (!known && rows[r][c] != '?')
-                    return fail(line + 1 + r, std::string("'") + rows[r][c] + "' means nothing in the \"" + what + "\" grid");
+                    return fail(line + 1 + r, std::string("'") + rows[r][c] + "' means nothing in the \"" +
+                                                  what + "\" grid");
             }
         }
         return true;
@@ -299,10 +304,13 @@ private:
 
         if (word == "size") {
             if (out_.width > 0) return fail(line, "a second \"size\"");
-            if (t.size() != 4 || !toInt(t[1], out_.width) || !toInt(t[2], out_.height) || !toInt(t[3], out_.tileSize))
+            if (t.size() != 4 || !toInt(t[1], out_.width) || !toInt(t[2], out_.height) ||
+                !toInt(t[3], out_.tileSize))
                 return fail(line, "expected: size <width> <height> <tile size>");
-            if (out_.width <= 0 || out_.height <= 0 || out_.width > LevelFile::kMaxSide || out_.height > LevelFile::kMaxSide)
-                return fail(line, "each side of the grid must be 1 to " + std::to_string(LevelFile::kMaxSide));
+            if (out_.width <= 0 || out_.height <= 0 || out_.width > LevelFile::kMaxSide ||
+                out_.height > LevelFile::kMaxSide)
+                return fail(line,
+                            "each side of the grid must be 1 to " + std::to_string(LevelFile::kMaxSide));
             extras_.assign(size_t(out_.width) * size_t(out_.height), Extra());
             return true;
         }
@@ -362,7 +370,8 @@ private:
         if (word == "route") {
             if (t.size() != 2 || !t[1].quoted) return fail(line, "expected: route \"<name>\"");
             if (t[1].text.size() > size_t(LevelFile::kRouteNameSize))
-                return fail(line, "a route name holds at most " + std::to_string(LevelFile::kRouteNameSize) + " bytes");
+                return fail(line, "a route name holds at most " + std::to_string(LevelFile::kRouteNameSize) +
+                                      " bytes");
             LevelFile::Route route;
             std::memcpy(route.name.data(), t[1].text.data(), t[1].text.size());
             std::vector<std::string> body;
@@ -390,12 +399,14 @@ private:
         if (word == "string") {
             if (t.size() != 2 || !t[1].quoted) return fail(line, "expected: string \"<text>\"");
             if (strings_ == LevelFile::kStringCount)
-                return fail(line, "a level has exactly " + std::to_string(LevelFile::kStringCount) + " strings");
+                return fail(line,
+                            "a level has exactly " + std::to_string(LevelFile::kStringCount) + " strings");
             out_.strings[size_t(strings_++)] = t[1].text;
             return true;
         }
         if (word == "trailing") {
-            if (t.size() != 2 || !unhex(t[1].text, out_.trailing)) return fail(line, "expected: trailing <hex bytes>");
+            if (t.size() != 2 || !unhex(t[1].text, out_.trailing))
+                return fail(line, "expected: trailing <hex bytes>");
             return true;
         }
         return fail(line, "unknown line \"" + l + "\"");
@@ -407,8 +418,8 @@ private:
         if (!haveTiles_) return fail(end - 1, "no \"tiles\" grid");
         if (!haveObjects_) return fail(end - 1, "no \"objects\" grid");
         if (strings_ != LevelFile::kStringCount)
-            return fail(end - 1, "a level has exactly " + std::to_string(LevelFile::kStringCount) + " strings, this has " +
-                                     std::to_string(strings_));
+            return fail(end - 1, "a level has exactly " + std::to_string(LevelFile::kStringCount) +
+                                     " strings, this has " + std::to_string(strings_));
         if ((order_ == "listed") != haveListed_)
             return fail(end - 1, "a \"cells\" block goes with \"order listed\" and only with it");
 
@@ -417,9 +428,13 @@ private:
                 const Extra& e = extra(x, y);
                 const std::string at = " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
                 if ((tiles_[size_t(y)][size_t(x)] == '?') != e.kind.has_value())
-                    return fail(end - 1, "a '?' in the tiles grid needs a \"kind\" line, and only a '?' takes one" + at);
+                    return fail(
+                        end - 1,
+                        "a '?' in the tiles grid needs a \"kind\" line, and only a '?' takes one" + at);
                 if ((objects_[size_t(y)][size_t(x)] == '?') != e.code.has_value())
-                    return fail(end - 1, "a '?' in the objects grid needs a \"code\" line, and only a '?' takes one" + at);
+                    return fail(
+                        end - 1,
+                        "a '?' in the objects grid needs a \"code\" line, and only a '?' takes one" + at);
             }
         }
 
@@ -428,10 +443,12 @@ private:
             order = listed_;
         } else if (order_ == "columns") {
             for (int32_t x = 0; x < out_.width; ++x)
-                for (int32_t y = 0; y < out_.height; ++y) order.push_back({x, y});
+                for (int32_t y = 0; y < out_.height; ++y)
+                    order.push_back({x, y});
         } else {
             for (int32_t y = 0; y < out_.height; ++y)
-                for (int32_t x = 0; x < out_.width; ++x) order.push_back({x, y});
+                for (int32_t x = 0; x < out_.width; ++x)
+                    order.push_back({x, y});
         }
         for (const LevelFile::Position& p : order) {
             const Extra& e = extra(p.x, p.y);
@@ -475,10 +492,18 @@ void putInt32(std::vector<uint8_t>& out, int32_t v) {
 
 }  // namespace
 
-char tileChar(int tileKind) { return charOf(kTiles, tileKind); }
-char objectChar(int objectCode) { return charOf(kObjects, objectCode); }
-bool tileKindOf(char c, int& tileKind) { return codeOf(kTiles, c, tileKind); }
-bool objectCodeOf(char c, int& objectCode) { return codeOf(kObjects, c, objectCode); }
+char tileChar(int tileKind) {
+    return charOf(kTiles, tileKind);
+}
+char objectChar(int objectCode) {
+    return charOf(kObjects, objectCode);
+}
+bool tileKindOf(char c, int& tileKind) {
+    return codeOf(kTiles, c, tileKind);
+}
+bool objectCodeOf(char c, int& objectCode) {
+    return codeOf(kObjects, c, objectCode);
+}
 
 bool parseText(const std::string& text, LevelFile& out, std::vector<std::string>& errors) {
     out = LevelFile();
@@ -492,7 +517,8 @@ std::string writeText(const LevelFile& level) {
     out += "size " + std::to_string(level.width) + " " + std::to_string(level.height) + " " +
            std::to_string(level.tileSize) + "\n";
     bool leadSet = false;
-    for (uint8_t b : level.lead) leadSet = leadSet || b != 0;
+    for (uint8_t b : level.lead)
+        leadSet = leadSet || b != 0;
     if (leadSet) out += "header " + hex(level.lead.data(), level.lead.size()) + "\n";
 
     // The record order: by rows or by columns when it is one of those, else listed one by one.
@@ -520,19 +546,23 @@ std::string writeText(const LevelFile& level) {
                       std::to_string(c.unread[2]) + "\n";
     }
     out += "tiles\n";
-    for (const std::string& row : tiles) out += row + "\n";
+    for (const std::string& row : tiles)
+        out += row + "\n";
     out += "end\nobjects\n";
-    for (const std::string& row : objects) out += row + "\n";
+    for (const std::string& row : objects)
+        out += row + "\n";
     out += "end\n" + extras;
     if (!rows && !columns) {
         out += "cells\n";
-        for (const LevelFile::Cell& c : level.cells) out += std::to_string(c.x) + " " + std::to_string(c.y) + "\n";
+        for (const LevelFile::Cell& c : level.cells)
+            out += std::to_string(c.x) + " " + std::to_string(c.y) + "\n";
         out += "end\n";
     }
 
     for (const LevelFile::Route& route : level.routes) {
         size_t n = route.name.size();
-        while (n > 0 && route.name[n - 1] == 0) --n;
+        while (n > 0 && route.name[n - 1] == 0)
+            --n;
         out += "route " + quote(route.name.data(), n) + "\n";
         for (const LevelFile::Point& p : route.points) {
             out += "  point " + std::to_string(p.at.x) + " " + std::to_string(p.at.y);
@@ -545,7 +575,8 @@ std::string writeText(const LevelFile& level) {
     for (const std::string& s : level.strings)
         out += "string " + quote(reinterpret_cast<const uint8_t*>(s.data()), s.size()) + "\n";
     for (size_t i = 0; i < level.trailing.size(); i += 32)
-        out += "trailing " + hex(level.trailing.data() + i, std::min<size_t>(32, level.trailing.size() - i)) + "\n";
+        out += "trailing " + hex(level.trailing.data() + i, std::min<size_t>(32, level.trailing.size() - i)) +
+               "\n";
     return out;
 }
 
@@ -559,7 +590,8 @@ std::vector<uint8_t> writeBinary(const LevelFile& level) {
         putInt32(out, c.x);
         putInt32(out, c.y);
         putInt32(out, c.tileKind);
-        for (int32_t u : c.unread) putInt32(out, u);
+        for (int32_t u : c.unread)
+            putInt32(out, u);
         putInt32(out, c.objectCode);
     }
     putInt32(out, int32_t(level.routes.size()));

@@ -35,7 +35,8 @@ bool writeFile(const std::string& path, const void* data, size_t size) {
 }
 
 void printProblems(const std::string& file, const std::vector<LevelFile::Problem>& problems) {
-    for (const LevelFile::Problem& p : problems) std::printf("%s: %s\n", file.c_str(), p.message.c_str());
+    for (const LevelFile::Problem& p : problems)
+        std::printf("%s: %s\n", file.c_str(), p.message.c_str());
 }
 
 // Reads and checks a binary file; prints every problem. 0 accepted, 1 refused, 2 unreadable.
@@ -61,7 +62,8 @@ int build(const std::string& in, const std::string& out) {
     LevelFile level;
     std::vector<std::string> errors;
     if (!leveltool::parseText(text, level, errors)) {
-        for (const std::string& e : errors) std::printf("%s: %s\n", in.c_str(), e.c_str());
+        for (const std::string& e : errors)
+            std::printf("%s: %s\n", in.c_str(), e.c_str());
         return 1;
     }
     std::vector<LevelFile::Problem> problems;

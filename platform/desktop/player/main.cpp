@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     auto* director = eng::Director::getInstance();
     const double frameTime = director->getAnimationInterval();
     long frame = 0;
-    for (; frame < options.frames && !director->isEnded(); ++frame) director->step(static_cast<float>(frameTime));
+    for (; frame < options.frames && !director->isEnded(); ++frame)
+        director->step(static_cast<float>(frameTime));
 
     eng::Scene* scene = director->getRunningScene();
     std::printf("frames %ld, game time %.2f s, scenes %d, running %s\n", frame, frame * frameTime,

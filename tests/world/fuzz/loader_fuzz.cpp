@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             require(w->id == i);
             for (const Waypoint* l : w->links) {
                 bool back = false;
-                for (const Waypoint* b : l->links) back = back || b == w;
+                for (const Waypoint* b : l->links)
+                    back = back || b == w;
                 require(back);
             }
         }
