@@ -5,6 +5,10 @@
 
 #include "engine/Geometry.h"
 
+namespace eng {
+class Node;
+class Sprite;
+}  // namespace eng
 class Actor;
 class AstarNode;
 class Waypoint;
@@ -37,7 +41,46 @@ class Ai {
     // non-empty patrolRoute (null and a log line otherwise).
     Waypoint* findNearestNode();
 
+    // --- The brain, once per frame (run by Actor::update before the walk) ---
+    // One branch by the owner's kind: walkers and skeletons watch and chase, the jumping insect chases and
+    // leaps, the ghost homes in unless watched, the fire emitter lights cells, the hero keeps his speed-tile
+    // flags and burns. `layer` takes the fire sprites. Not called while the owner or the hero is caught,
+    // dying or dead.
+    void update(float dt, Actor* hero, eng::Node* layer);
+    // The next step of a dying fire of the owner's trail.
+    void fireSeq(int step, eng::Sprite* fire);
+    // a and b are the same point: movement never overshoots, so arrival is exact.
+    static bool hasReachedPoint(const eng::Vec2& a, const eng::Vec2& b);
+
+    // --- After a chase: timed steps on the owner's nodes, each ending in a call of the next ---
+    // Stunned for `seconds` where stunTile says, then looks around. A fire emitter just heads back.
+    void hasBeenStunned(float seconds);
+    // A 2 s pause, then looks around.
+    void Rebreath();
+    // 90 degrees to one side of the heading for 2 s, then to the other side, then back to the route.
+    void LookAroundLeft();
+    void LookAroundRight();
+    // Heads for the nearest reachable patrol waypoint (straight for the nearest one when none is).
+    void ComeBackToRoute();
+    // Direction index 0 to 7 of an angle as the look-around turns: sectors start 22.4 degrees late.
+    static int lookDirection(float degrees);
+
   private:
+    // The enemy may act on the hero: not pausing or stunned, the hero in the open and not mortal-proof,
+    // and no other enemy chasing him.
+    bool freeToAct(const Actor* hero) const;
+    void alert(Actor* hero);
+    // A new search toward the hero's tile, only when that tile changed.
+    void pathStep(const eng::Vec2& heroTile);
+    void walkerBranch(Actor* hero, bool skeleton);
+    void insectBranch(Actor* hero);
+    void ghostBranch(Actor* hero);
+    void fireBranch(eng::Node* layer);
+    void heroBranch(float dt);
+    // The hero's next target is the end of his current segment; the old trail's dots go.
+    void retarget();
+    void look(int direction, void (Ai::*next)());
+
     // The open list of the fast search: a binary heap on (f, order of entry into the open list) that picks
     // exactly the cell the plain scan of openList would. Each queued cell knows its place in the heap, so a
     // better score moves it up instead of queuing a second copy. Scores are never negative, so the float's

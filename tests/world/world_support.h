@@ -106,6 +106,7 @@ class BareActor : public Actor {
     }
     ~BareActor() override {
         rootNode->release();
+        rootNode = nullptr;  // released here, so Actor's own release finds nothing left
         eng::PoolManager::drain();
     }
     void moveTo(eng::Vec2 at) { rootNode->setPosition(at); }

@@ -1,0 +1,211 @@
+// The level play scene: builds one level from its file (objects, enemies, hero, camera, display), runs it
+// frame by frame, turns touches into routes and camera moves, and hands the reaper fight over and back.
+// One layer per level played; it lives until the player quits (pop) or goes on (replace).
+//
+// Ownership: the scene owns the TiledMap, every Items record, every enemy, the hero and the Gui, all made
+// with plain allocation in the set-up and freed with the scene (characters get onDestroy first). Engine
+// nodes (layers, sprites, labels, menus) belong to their parent node; the fields only point at them.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/Layer.h"
+#include "services/WrapperXDelegate.h"
+
+namespace eng {
+class Event;
+class Label;
+class LayerColor;
+class Menu;
+class MenuItemSprite;
+class Node;
+class Scene;
+class Sprite;
+class Touch;
+}  // namespace eng
+class Actor;
+class BonusActivation;
+class FireMummy;
+class Ghost;
+class Gui;
+class Items;
+class MainActor;
+class Mummy;
+class TiledMap;
+class Zombie;
+class AstarNode;
+
+class GameScene : public eng::Layer, public WrapperXDelegate {
+  public:
+    // Draw order on the level layer; every other child is drawn at -y (lower on screen = in front).
+    static constexpr int kBackgroundZ = -99999;
+    static constexpr int kRouteDotTag = -999;
+    static constexpr int kRouteDotZ = -99998;
+    static constexpr int kFloorTag = -998;
+    static constexpr int kFloorZ = -99997;
+    // A touch this close to the hero (in points) draws the route; farther away it drags the camera.
+    static constexpr double kRouteTouchRadius = 100.0;
+    static constexpr float kCameraMoveSeconds = 0.5f;
+
+    // A new scene holding a new level layer, built at once for Utils' selectedWorld and selectedLevel and
+    // the bonus flags as they stand. When the level cannot be built the scene shows a short message instead
+    // and then leaves by a pop.
+    static eng::Scene* scene();
+    // The layer factory: null when the set-up fails (the reason is logged with the level's name).
+    static GameScene* create();
+
+    GameScene();
+    ~GameScene() override;
+    void onEnter() override;
+    void update(float dt) override;
+    bool init() override;
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+    void onTouchMoved(eng::Touch* touch, eng::Event* event);
+    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+
+    // --- Frame loop and level flow ---
+    void goToFight();
+    void UpdateActor(float dt, Actor* enemy);
+    void waitSceneOff();
+    void refreshGuiKey();
+    // The start spotlight around a point in screen coordinates.
+    void CreateShadow(eng::Vec2 point);
+    void CloseShading();
+    void StartExitAnim();
+    void StopExitAnim();
+
+    // --- Death and end of level (the frame loop's hand-overs) ---
+    void performDeath();
+    void showRevive();
+    void StartEndAnim();
+
+    // --- Camera ---
+    // One step of the camera chase: the target re-aims at the hero every 0.5 s.
+    void FollowMouse();
+    static double getDistance(const eng::Vec2& a, const eng::Vec2& b);
+
+    // The level file's base name for a world counted from 1 and a level counted from 0 ("lev2-7").
+    static std::string levelName(int world, int level);
+    // The time limit in seconds: the first level string read as a decimal number (0 when it is none),
+    // 60 more with the clock bonus; without level strings 180, or 240 with the clock bonus.
+    static int timeLimitFor(const std::vector<std::string>& levelStrings, bool clockBonus);
+    // The side a coloured door at (column, row) is entered from: the last of Back, Right, Left, Front
+    // whose neighbour test passes.
+    static int doorSideAt(const TiledMap& map, int column, int row);
+
+    // Every enemy in the fixed order in which the scene visits them: ghosts, zombies, mummies, fire mummies,
+    // each list in spawn order.
+    std::vector<Actor*> enemiesInOrder() const;
+    void pauseEverything();
+    void resumeEverything();
+
+    // --- The record ---
+    std::vector<Zombie*> zombies;
+    std::vector<Ghost*> ghosts;
+    std::vector<Mummy*> mummies;
+    std::vector<FireMummy*> fireMummies;
+    MainActor* hero = nullptr;
+    eng::Layer* levelLayer = nullptr;
+    std::vector<Items*> allItems;  // creation order, exit door last
+    bool fightPending = false;
+    TiledMap* tiledMap = nullptr;
+    eng::Layer* spotlightLayer = nullptr;
+    int keysInLevel = 0;
+    float levelWidth = 0;
+    float levelHeight = 0;
+    eng::Vec2 dragStart;
+    bool touchInTube = false;
+    bool drawingRoute = false;
+    bool levelFinished = false;
+    bool draggingCamera = false;
+    bool tutorialPause = false;
+    eng::Layer* endPanel = nullptr;
+    eng::Sprite* endPanelSkin = nullptr;
+    std::array<eng::Sprite*, 3> starImpacts{};
+    std::array<eng::Sprite*, 3> endStars{};
+    std::array<eng::Sprite*, 3> starBursts{};
+    eng::Label* endTimeLabel = nullptr;
+    eng::Label* endGemLabel = nullptr;
+    eng::Label* endKeyLabel = nullptr;
+    std::vector<eng::Sprite*> collectedIcons;
+    eng::Sprite* flyingKey = nullptr;
+    eng::Sprite* background = nullptr;
+    eng::Sprite* tutorialPanel = nullptr;
+    eng::Sprite* tutorialPanel2 = nullptr;
+    eng::Sprite* tutorialArrow = nullptr;
+    eng::Sprite* tutorialArrow2 = nullptr;
+    bool redDoorTutorialPending = false;
+    std::vector<Items*> tutorialDoors;
+    std::vector<eng::Sprite*> confetti;
+    eng::LayerColor* panelDimmer = nullptr;
+    Items* exitDoor = nullptr;
+    Items* reaperItem = nullptr;  // the last reaper placed; null when the level has none
+    bool scenePaused = false;
+    bool musicOn = false;
+    bool endPanelReady = false;
+    bool tutorialActive = false;
+    bool spotlightPending = false;
+    bool spotlightShown = false;
+    bool reviveShown = false;
+    eng::Sprite* revivePanel = nullptr;
+    eng::Label* reviveTitleLabel = nullptr;
+    eng::Label* reviveTextLabel = nullptr;
+    eng::Label* reviveBadgeLabel = nullptr;
+    eng::Label* revivePriceLabel = nullptr;
+    eng::Label* tokenReviveLabel = nullptr;
+    eng::Label* reviveCrystalLabel = nullptr;
+    eng::Sprite* reviveIcon = nullptr;
+    eng::Sprite* reviveBadge = nullptr;
+    eng::Sprite* buyReviveSprite = nullptr;
+    eng::Sprite* tokenReviveSprite = nullptr;
+    eng::Sprite* reviveExitSprite = nullptr;
+    eng::Sprite* reviveReplaySprite = nullptr;
+    eng::Sprite* reviveWalletIcon = nullptr;
+    eng::Sprite* endKeyIcon = nullptr;
+    eng::Sprite* endClockIcon = nullptr;
+    eng::Sprite* endGemIcon = nullptr;
+    eng::MenuItemSprite* buyReviveItem = nullptr;
+    eng::MenuItemSprite* tokenReviveItem = nullptr;
+    eng::MenuItemSprite* reviveExitItem = nullptr;
+    eng::MenuItemSprite* reviveReplayItem = nullptr;
+    BonusActivation* trophyPopup = nullptr;
+    eng::Menu* reviveMenu = nullptr;
+    eng::Node* cameraTarget = nullptr;  // null when the level fits the screen
+    Gui* gui = nullptr;
+    eng::Menu* tutorialMenu = nullptr;
+    eng::Menu* endPanelMenu = nullptr;
+    eng::Menu* tutorialMenu2 = nullptr;
+    bool levelFitsScreen = false;
+    bool startWaiting = false;
+    // The reaper the hero touched for the fight now pending: the one that goes after a won fight.
+    Items* fightReaper = nullptr;
+
+  private:
+    // Calls fn for every enemy in the visiting order.
+    template <typename Fn>
+    void forEachEnemy(Fn&& fn) const;
+    // The set-up steps of placing (objects in list order, then the enemies, then the exit door).
+    void placeLevelObjects();
+    void placeEnemies();
+    void placeExitDoor();
+    Items* placeItem(const AstarNode* cell, const std::string& mainFrame, const std::string& secondFrame,
+                     bool numbered, int entrySide, bool floor);
+    // Acts on one result of Items::update: death, the reaper fight, or nothing.
+    void actOnContact(int result, Items* item);
+    // Runs the object tests of one frame.
+    void testObjects(float dt);
+    // The camera helpers: the level layer follows the camera target; the target moves to a point after
+    // dropping whatever chase it was running.
+    void followCameraTarget();
+    void moveCameraTarget(const eng::Vec2& to);
+    // The touch point in the hero's root node space (its position plus this is the level-layer point).
+    eng::Vec2 touchOffset(const eng::Touch* touch) const;
+    bool touchesBlocked() const;
+    eng::Vec2 cellPosition(const AstarNode* cell) const;
+    bool fail(const std::string& level, const std::string& reason) const;
+
+    int serialCounter = 0;  // the next object serial while placing
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Geometry.h"
+
+namespace eng {
+class Node;
+}
+class Actor;
+class Items;
+class TiledMap;
+
+// The hero's route drawer: turns the finger's movement into route points. It keeps only points far enough
+// apart in space and time, keeps them off walls, snaps them onto pickups, and ends the stroke on the open
+// exit or on a door or barrel reached from its open side; every accepted point becomes a route segment
+// (Actor::AddWayPoint). Owned by the hero (MainActor::splinePath); the map, the layer and the objects are not
+// owned.
+class SorvuSplinePath {
+public:
+    // Cell walk results that are not a cell.
+    static constexpr float kNoWall = -10.f;
+    static constexpr float kOutside = -5.f;
+    static constexpr float kMinStep = 8.f;          // points between two accepted points
+    static constexpr float kSnappedMinStep = 16.f;  // once the stroke has snapped onto an object
+    static constexpr int kMinMillis = 10;           // milliseconds between two accepted points
+    // The millisecond clock wraps after this many seconds.
+    static constexpr int kClockSeconds = 1 << 20;
+
+    SorvuSplinePath(Actor* hero, TiledMap* levelMap, eng::Node* levelLayer);
+
+    bool lockPoint = false;  // the point being processed ends the route on an object
+    Actor* owner = nullptr;
+    std::vector<Items*> levelItems;  // copy of the level's object list; not owned
+    TiledMap* map = nullptr;
+    bool finished = false;  // the stroke ended on an object: its further moves are ignored
+    bool snapped = false;   // the stroke snapped onto an object: the minimum step is 16
+    eng::Node* layer = nullptr;
+    eng::Vec2 lastPoint;  // last accepted point, wall-corrected, before snapping
+    int lastTime = 0;     // millisecondNow() when lastPoint was accepted
+
+    void setItems(const std::vector<Items*>& items);
+    // Begins a stroke at the start point (the hero's position); the touch point is not used. Nothing happens
+    // while the hero stands on a wall cell or outside the grid.
+    void start(const eng::Vec2& touch, const eng::Vec2& startPoint);
+    void onMove(const eng::Vec2& point);
+    // The finger was lifted (the position is not used).
+    void onEnd(const eng::Vec2& point);
+    // Processes one finger position.
+    SorvuSplinePath& operator+=(const eng::Vec2& point);
+    // The point after snapping onto the level's objects; the last matching object in the list wins.
+    eng::Vec2 checkItems(eng::Vec2 point);
+    // Cell walk from (x0, y0) to (x1, y1): the last free cell before the first wall, (kNoWall, kNoWall) when
+    // none lies on the way, (kOutside, kOutside) when an end lies outside the grid.
+    eng::Vec2 raytrace(int x0, int y0, int x1, int y1) const;
+    static bool isIntersectingCircle(const eng::Vec2& c1, const eng::Vec2& c2, float r1, float r2);
+    // Wall-clock milliseconds, seconds taken modulo 2^20, from the engine's replaceable clock.
+    static int millisecondNow();
+    // Milliseconds since the clock read `since`, across one wrap.
+    static int GetMilliSpan(int since);
+
+private:
+    // The cell of a point: each coordinate over the tile size, truncated toward zero.
+    eng::Vec2 cellOf(const eng::Vec2& p) const;
+    bool inGrid(int column, int row) const;
+    // A wall cell; a cell outside the grid is no wall.
+    bool isWall(int column, int row) const;
+};

@@ -1,0 +1,164 @@
+// assetgen: makes the sample asset pack's generated files (atlases, placeholder pictures, sounds and fonts,
+// level pictures) and checks the levels' design rules. See assets/README.md.
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Atlas.h"
+#include "LevelRules.h"
+#include "Placeholders.h"
+#include "world/LevelFile.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: assetgen atlases <frames.txt> <output dir>\n"
+                 "       assetgen files <files.txt> <output dir>\n"
+                 "       assetgen picture <level.qmproj> <picture.jpg>\n"
+                 "       assetgen rules <level.qmproj>...\n");
+    return 2;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Writes only when the content changed, so a rebuild leaves untouched files alone.
+bool writeFile(const std::string& path, const std::string& bytes) {
+    std::string old;
+    if (readFile(path, old) && old == bytes) return true;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out) std::fprintf(stderr, "%s: cannot write the file\n", path.c_str());
+    return bool(out);
+}
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return writeFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+bool loadLevel(const std::string& path, LevelFile& level) {
+    std::string bytes;
+    if (!readFile(path, bytes)) {
+        std::fprintf(stderr, "%s: cannot read the file\n", path.c_str());
+        return false;
+    }
+    std::vector<LevelFile::Problem> problems;
+    if (!LevelFile::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), level, problems)) {
+        for (const LevelFile::Problem& p : problems) std::printf("%s: %s\n", path.c_str(), p.message.c_str());
+        return false;
+    }
+    return true;
+}
+
+int atlases(const std::string& list, const std::string& dir) {
+    std::string text;
+    if (!readFile(list, text)) {
+        std::fprintf(stderr, "%s: cannot read the file\n", list.c_str());
+        return 2;
+    }
+    std::vector<assetgen::FrameSpec> frames;
+    std::vector<std::string> errors;
+    if (!assetgen::parseFrameList(text, frames, errors)) {
+        for (const std::string& e : errors) std::printf("%s: %s\n", list.c_str(), e.c_str());
+        return 1;
+    }
+    bool ok = true;
+    for (const assetgen::PackedAtlas& atlas : assetgen::packAtlases(frames)) {
+        ok = writeFile(dir + "/" + atlas.name + ".plist", assetgen::atlasPlist(atlas)) && ok;
+        ok = writeFile(dir + "/" + atlas.name + ".png", assetgen::atlasTexture(atlas)) && ok;
+        std::printf("%s.plist: %zu frames in %d x %d\n", atlas.name.c_str(), atlas.frames.size(), atlas.width,
+                    atlas.height);
+    }
+    return ok ? 0 : 2;
+}
+
+int files(const std::string& list, const std::string& dir) {
+    std::string text;
+    if (!readFile(list, text)) {
+        std::fprintf(stderr, "%s: cannot read the file\n", list.c_str());
+        return 2;
+    }
+    int status = 0, number = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const size_t space = line.find(' ');
+        const std::string kind = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+        bool written = false;
+        if (kind == "sound" && !rest.empty()) {
+            written = writeFile(dir + "/" + rest, assetgen::silentMp3());
+        } else if (kind == "font" && !rest.empty()) {
+            written = writeFile(dir + "/" + rest, assetgen::emptyTrueType());
+        } else if (kind == "image") {
+            int w = 0, h = 0;
+            char name[256] = {0};
+            if (std::sscanf(rest.c_str(), "%dx%d %255[^\n]", &w, &h, name) == 3 && w > 0 && h > 0 && w <= 4096 &&
+                h <= 4096) {
+                written = writeFile(dir + "/" + name, assetgen::placeholderPng(name, w, h));
+            } else {
+                std::printf("%s: line %d: expected: image <width>x<height> <name>\n", list.c_str(), number);
+                status = 1;
+                continue;
+            }
+        } else {
+            std::printf("%s: line %d: expected: image, sound or font\n", list.c_str(), number);
+            status = 1;
+            continue;
+        }
+        if (!written) status = 2;
+    }
+    return status;
+}
+
+int picture(const std::string& levelPath, const std::string& out) {
+    LevelFile level;
+    if (!loadLevel(levelPath, level)) return 1;
+    return writeFile(out, assetgen::levelPicture(level, assetgen::worldOfLevelName(levelPath))) ? 0 : 2;
+}
+
+int rules(int count, char** paths) {
+    int status = 0;
+    for (int i = 0; i < count; ++i) {
+        LevelFile level;
+        if (!loadLevel(paths[i], level)) {
+            status = 1;
+            continue;
+        }
+        const std::vector<std::string> problems = assetgen::checkLevelRules(level, assetgen::worldOfLevelName(paths[i]));
+        for (const std::string& p : problems) std::printf("%s: %s\n", paths[i], p.c_str());
+        std::printf("%s: %s\n", paths[i], problems.empty() ? "follows the level rules" : "breaks the level rules");
+        if (!problems.empty()) status = 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string command = argv[1];
+    try {
+        if (command == "atlases" && argc == 4) return atlases(argv[2], argv[3]);
+        if (command == "files" && argc == 4) return files(argv[2], argv[3]);
+        if (command == "picture" && argc == 4) return picture(argv[2], argv[3]);
+        if (command == "rules" && argc >= 3) return rules(argc - 2, argv + 2);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "assetgen: %s\n", e.what());
+        return 2;
+    }
+    return usage();
+}
