@@ -93,13 +93,26 @@ MainActor::~MainActor() = default;
 void MainActor::loadAnimations() {
     // Loops forever, stays on its frame when stopped, no sound; the end number is excluded.
     for (const AnimationRow& row : kAnimations)
-        LoadAnim(row.prefix, kForever, row.delay, false, row.first, row.last + 1, row.id, "", row.zeroPadding);
+        LoadAnim(row.prefix, kForever, row.delay, false, row.first, row.last + 1, row.id, "",
+                 row.zeroPadding);
 }
 
-void MainActor::Pause() { Actor::Pause(); }
-void MainActor::Resume() { Actor::Resume(); }
-void MainActor::onDestroy() { Actor::onDestroy(); }
+void MainActor::Pause() {
+    Actor::Pause();
+}
+void MainActor::Resume() {
+    Actor::Resume();
+}
+void MainActor::onDestroy() {
+    Actor::onDestroy();
+}
 
-void MainActor::TouchedStart(const eng::Vec2& touch, const eng::Vec2& start) { splinePath->start(touch, start); }
-void MainActor::TouchedMove(const eng::Vec2& point) { splinePath->onMove(point); }
-void MainActor::TouchedEnd(const eng::Vec2& point) { splinePath->onEnd(point); }
+void MainActor::TouchedStart(const eng::Vec2& touch, const eng::Vec2& start) {
+    splinePath->start(touch, start);
+}
+void MainActor::TouchedMove(const eng::Vec2& point) {
+    splinePath->onMove(point);
+}
+void MainActor::TouchedEnd(const eng::Vec2& point) {
+    splinePath->onEnd(point);
+}

@@ -15,7 +15,7 @@ class TiledMap;
 // pool of drawn route segments he walks. The level scene creates one per level, owns it, updates it each
 // frame like every other character and forwards to it the touches that start near him.
 class MainActor : public Actor {
-public:
+  public:
     // Frame names of the hero's look.
     static constexpr const char* kBodyFrame = "Tavo_Idle_04.png";  // idle facing down
     static constexpr const char* kShieldFrame = "Invulnerability_Bubble.png";
@@ -37,6 +37,6 @@ public:
     // The route drawer; the level scene hands it the level objects once (setItems). Owned.
     std::unique_ptr<SorvuSplinePath> splinePath;
 
-private:
+  private:
     void loadAnimations();
 };

@@ -17,7 +17,9 @@ float stepToward(float from, float to, int i, float step) {
 }
 }  // namespace
 
-PngPath::~PngPath() { releaseDots(); }
+PngPath::~PngPath() {
+    releaseDots();
+}
 
 void PngPath::releaseDots() {
     for (eng::Sprite* dot : dots) {
@@ -87,7 +89,8 @@ void PngPath::checkPos(const eng::Vec2& p) {
         const eng::Sprite* dot = dots[i];
         if (dot->isVisible() && getDistance(dot->getPosition(), p) < kPassedDistance) passed = int(i);
     }
-    for (int i = 0; i <= passed; ++i) dots[size_t(i)]->setVisible(false);
+    for (int i = 0; i <= passed; ++i)
+        dots[size_t(i)]->setVisible(false);
 }
 
 void PngPath::removeBigOne() {
@@ -96,7 +99,8 @@ void PngPath::removeBigOne() {
 
 void PngPath::clean() {
     lockEnd = false;
-    for (eng::Sprite* dot : dots) dot->setVisible(false);
+    for (eng::Sprite* dot : dots)
+        dot->setVisible(false);
 }
 
 double PngPath::getDistance(const eng::Vec2& a, const eng::Vec2& b) {

@@ -14,7 +14,7 @@ class Sprite;
 // drawing never creates a sprite. The dots are children of the level layer; the segment holds a reference on
 // each and takes them off the layer when it goes.
 class PngPath {
-public:
+  public:
     static constexpr int kDotCount = 30;
     static constexpr int kDotTag = -999;  // the depth sort keeps nodes with this tag on the floor
     static constexpr float kDotSpacing = 10.f;
@@ -29,9 +29,9 @@ public:
     PngPath& operator=(const PngPath&) = delete;
 
     eng::Vec2 startPoint;
-    eng::Vec2 endPoint;  // the hero's next target; the last dot's position unless lockEnd
-    bool lockEnd = false;  // keep endPoint exactly and move the last dot onto it
-    int lastIndex = 0;     // the dot in use last (the big one)
+    eng::Vec2 endPoint;              // the hero's next target; the last dot's position unless lockEnd
+    bool lockEnd = false;            // keep endPoint exactly and move the last dot onto it
+    int lastIndex = 0;               // the dot in use last (the big one)
     std::vector<eng::Sprite*> dots;  // kDotCount "Waypoint.png" sprites on the layer, hidden when unused
 
     // Makes the dots and adds them, hidden, to the layer. A missing frame gives empty sprites (logged).
@@ -48,6 +48,6 @@ public:
     void clean();
     static double getDistance(const eng::Vec2& a, const eng::Vec2& b);
 
-private:
+  private:
     void releaseDots();
 };

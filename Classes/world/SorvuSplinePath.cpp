@@ -31,7 +31,9 @@ bool isCell(const eng::Vec2& r) {
 SorvuSplinePath::SorvuSplinePath(Actor* hero, TiledMap* levelMap, eng::Node* levelLayer)
     : owner(hero), map(levelMap), layer(levelLayer) {}
 
-void SorvuSplinePath::setItems(const std::vector<Items*>& items) { levelItems = items; }
+void SorvuSplinePath::setItems(const std::vector<Items*>& items) {
+    levelItems = items;
+}
 
 eng::Vec2 SorvuSplinePath::cellOf(const eng::Vec2& p) const {
     if (!map || map->tileSize <= 0) return eng::Vec2(-1, -1);
@@ -52,7 +54,8 @@ void SorvuSplinePath::start(const eng::Vec2& /*touch*/, const eng::Vec2& startPo
     if (!owner) return;
     const eng::Vec2 cell = owner->getPositionTile();
     // A hero outside the grid has no cell to draw from, like one on a wall.
-    if (!inGrid(int(cell.x), int(cell.y)) || isWall(int(cell.x), int(cell.y))) return;
+    startRefused_ = !inGrid(int(cell.x), int(cell.y)) || isWall(int(cell.x), int(cell.y));
+    if (startRefused_) return;
     finished = false;
     lastPoint = startPoint;
     lastTime = millisecondNow();
@@ -61,7 +64,7 @@ void SorvuSplinePath::start(const eng::Vec2& /*touch*/, const eng::Vec2& startPo
 }
 
 void SorvuSplinePath::onMove(const eng::Vec2& point) {
-    if (finished) return;
+    if (finished || startRefused_) return;
     *this += point;
 }
 
@@ -77,7 +80,8 @@ SorvuSplinePath& SorvuSplinePath::operator+=(const eng::Vec2& finger) {
     const eng::Vec2 c1 = cellOf(point);
 
     const float minStep = snapped ? kSnappedMinStep : kMinStep;
-    if (!(Actor::getDistance(lastPoint, point) > minStep && GetMilliSpan(lastTime) > kMinMillis)) return *this;
+    if (!(Actor::getDistance(lastPoint, point) > minStep && GetMilliSpan(lastTime) > kMinMillis))
+        return *this;
 
     const float t = float(map->tileSize);
     const eng::Vec2 r = raytrace(int(c0.x), int(c0.y), int(c1.x), int(c1.y));

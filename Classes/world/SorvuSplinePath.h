@@ -17,7 +17,7 @@ class TiledMap;
 // (Actor::AddWayPoint). Owned by the hero (MainActor::splinePath); the map, the layer and the objects are not
 // owned.
 class SorvuSplinePath {
-public:
+  public:
     // Cell walk results that are not a cell.
     static constexpr float kNoWall = -10.f;
     static constexpr float kOutside = -5.f;
@@ -40,9 +40,10 @@ public:
     int lastTime = 0;     // millisecondNow() when lastPoint was accepted
 
     void setItems(const std::vector<Items*>& items);
-    // Begins a stroke at the start point (the hero's position); the touch point is not used. Nothing happens
-    // while the hero stands on a wall cell or outside the grid.
+    // Begins a stroke at the start point (the hero's position); the touch point is not used. While the hero
+    // stands on a wall cell or outside the grid the drawer keeps its state and the touch draws nothing.
     void start(const eng::Vec2& touch, const eng::Vec2& startPoint);
+    // Ignored once the stroke has finished on an object, or when its start was refused.
     void onMove(const eng::Vec2& point);
     // The finger was lifted (the position is not used).
     void onEnd(const eng::Vec2& point);
@@ -59,7 +60,10 @@ public:
     // Milliseconds since the clock read `since`, across one wrap.
     static int GetMilliSpan(int since);
 
-private:
+  private:
+    // The touch began on a wall: its moves would otherwise extend the previous stroke from its last point.
+    bool startRefused_ = false;
+
     // The cell of a point: each coordinate over the tile size, truncated toward zero.
     eng::Vec2 cellOf(const eng::Vec2& p) const;
     bool inGrid(int column, int row) const;

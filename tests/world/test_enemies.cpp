@@ -224,7 +224,6 @@ TEST_F(Enemies, ShippedLevelsRunHalfAMinute) {
                 for (const auto& e : enemies)
                     ASSERT_TRUE(area.containsPoint(e->getPosition())) << frame;
             }
-            printf("%s enemies %zu caught %d frames %d\n", name.c_str(), enemies.size(), h->isCaught, framesStepped());
             if (h->isCaught) {
                 EXPECT_TRUE(h->isDead || runUntil(6.1, [&] { return h->isDead; }));
             }

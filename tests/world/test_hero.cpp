@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animation.h"
 #include "engine/ActionInterval.h"
+#include "engine/Animation.h"
 #include "test_route_support.h"
 #include "world/Ai.h"
 
@@ -16,11 +16,7 @@ using routetest::HeroFixture;
 using routetest::twoDigits;
 
 const std::vector<std::string> kRoom = {
-    "########",
-    "#......#",
-    "#......#",
-    "#......#",
-    "########",
+    "########", "#......#", "#......#", "#......#", "########",
 };
 
 class Hero : public HeroFixture {};
@@ -32,13 +28,19 @@ TEST_F(Hero, FreshHero) {
         float value, expected;
     };
     const Speed speeds[] = {
-        {"slide start", hero->slideStartSpeed, 250}, {"walk", hero->walkSpeed, 110},
-        {"shoes", hero->bonusWalkSpeed, 180},       {"skate on slow", hero->skateSlowSpeed, 200},
-        {"skate", hero->runSpeed, 220},             {"slow tile", hero->slowTileSpeed, 50},
-        {"fast tile", hero->fastTileSpeed, 190},    {"radius", hero->radius, 10},
-        {"jump height", hero->jumpHeight, 0},       {"jump speed", hero->jumpSpeed, 0},
+        {"slide start", hero->slideStartSpeed, 250},
+        {"walk", hero->walkSpeed, 110},
+        {"shoes", hero->bonusWalkSpeed, 180},
+        {"skate on slow", hero->skateSlowSpeed, 200},
+        {"skate", hero->runSpeed, 220},
+        {"slow tile", hero->slowTileSpeed, 50},
+        {"fast tile", hero->fastTileSpeed, 190},
+        {"radius", hero->radius, 10},
+        {"jump height", hero->jumpHeight, 0},
+        {"jump speed", hero->jumpSpeed, 0},
     };
-    for (const Speed& s : speeds) EXPECT_EQ(s.value, s.expected) << s.name;
+    for (const Speed& s : speeds)
+        EXPECT_EQ(s.value, s.expected) << s.name;
 
     ASSERT_NE(hero->bodySprite, nullptr);
     EXPECT_EQ(hero->bodySprite->getSpriteFrameName(), "Tavo_Idle_04.png");
@@ -91,7 +93,8 @@ TEST_F(Hero, ShieldFrameMissingLeavesNoShield) {
 
 std::vector<std::string> numbered(const std::string& prefix, int first, int last) {
     std::vector<std::string> out;
-    for (int i = first; i <= last; ++i) out.push_back(prefix + twoDigits(i) + ".png");
+    for (int i = first; i <= last; ++i)
+        out.push_back(prefix + twoDigits(i) + ".png");
     return out;
 }
 
@@ -121,7 +124,9 @@ TEST_F(Hero, AnimationTable) {
         {15, {"Tavo_Idle_01.png"}},
         {17, numbered("S_Crush_", 0, 5)},
         {18, numbered("Death_Right", 1, 10)},
-        {19, {"Eyes_Frame1.png", "Eyes_Frame1.png", "Eyes_Frame1.png", "Eyes_Frame1.png", "Eyes_Frame2.png"}, 0.3f},
+        {19,
+         {"Eyes_Frame1.png", "Eyes_Frame1.png", "Eyes_Frame1.png", "Eyes_Frame1.png", "Eyes_Frame2.png"},
+         0.3f},
         {20, numbered("Skate_Retro", 1, 2)},
         {21, numbered("Skate_RightRetro", 1, 2)},
         {22, numbered("Skate_Right", 1, 2)},
@@ -137,7 +142,8 @@ TEST_F(Hero, AnimationTable) {
         ASSERT_EQ(hero->animations.count(row.id), 1u);
         const eng::Animation* a = hero->animations.at(row.id);
         std::vector<std::string> names;
-        for (const eng::AnimationFrame* f : a->getFrames()) names.push_back(f->getSpriteFrame()->getName());
+        for (const eng::AnimationFrame* f : a->getFrames())
+            names.push_back(f->getSpriteFrame()->getName());
         EXPECT_EQ(names, row.frames);
         EXPECT_FLOAT_EQ(a->getDelayPerUnit(), row.delay);
         EXPECT_EQ(a->getLoops(), eng::Animation::kLoopForever);

@@ -26,10 +26,12 @@ const std::vector<std::string> kRoom = {
     "##########",  // row 0
 };
 
-Vec2 centre(int column, int row) { return {column * 32.f + 16, row * 32.f + 16}; }
+Vec2 centre(int column, int row) {
+    return {column * 32.f + 16, row * 32.f + 16};
+}
 
 class RouteDrawer : public HeroFixture {
-protected:
+  protected:
     SorvuSplinePath& drawer() { return *hero->splinePath; }
     // True when the point went into the hero's route: the first point of a stroke starts his walk at once.
     bool accepted() const { return hero->currentSegment != nullptr; }
@@ -47,8 +49,8 @@ TEST_F(RouteDrawer, MillisecondClockWrapsEvery2To20Seconds) {
     EXPECT_EQ(SorvuSplinePath::GetMilliSpan(before), 20);
 }
 
-// A point is kept only when it lies more than 8 points (16 after a snap) from the last one and more than 10 ms
-// after it; the clock's wrap does not stop a stroke.
+// A point is kept only when it lies more than 8 points (16 after a snap) from the last one and more than 10
+// ms after it; the clock's wrap does not stop a stroke.
 TEST_F(RouteDrawer, PointFiltering) {
     buildHero(kRoom, centre(2, 3));
     struct Case {
@@ -59,8 +61,8 @@ TEST_F(RouteDrawer, PointFiltering) {
         bool kept;
     };
     const Case cases[] = {
-        {"8 points", false, 8.f, 11, false},       {"8.5 points", false, 8.5f, 11, true},
-        {"10 ms", false, 12.f, 10, false},         {"11 ms", false, 12.f, 11, true},
+        {"8 points", false, 8.f, 11, false},        {"8.5 points", false, 8.5f, 11, true},
+        {"10 ms", false, 12.f, 10, false},          {"11 ms", false, 12.f, 11, true},
         {"16 after a snap", true, 16.f, 11, false}, {"16.5 after a snap", true, 16.5f, 11, true},
         {"back along x", false, -9.f, 11, true},
     };
@@ -150,11 +152,11 @@ TEST_F(RouteDrawer, CellWalk) {
         {2, 3, 7, 3, {4, 3}},      // stops before the inner wall
         {2, 2, 9, 2, {8, 2}},      // the end cell itself is a wall
         {0, 0, 2, 2, {0, 0}},      // starts on a wall
-        {-1, 0, 2, 2, {-5, -5}},   {2, 2, 10, 2, {-5, -5}}, {2, 2, 2, 8, {-5, -5}}, {2, -3, 2, 2, {-5, -5}},
+        {-1, 0, 2, 2, {-5, -5}},  {2, 2, 10, 2, {-5, -5}}, {2, 2, 2, 8, {-5, -5}}, {2, -3, 2, 2, {-5, -5}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(drawer().raytrace(c.x0, c.y0, c.x1, c.y1), c.result) << c.x0 << "," << c.y0 << " -> " << c.x1
-                                                                        << "," << c.y1;
+        EXPECT_EQ(drawer().raytrace(c.x0, c.y0, c.x1, c.y1), c.result)
+            << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1;
 }
 
 TEST_F(RouteDrawer, StrokeOnAWallOrOutsideTheGridDoesNothing) {
@@ -162,14 +164,21 @@ TEST_F(RouteDrawer, StrokeOnAWallOrOutsideTheGridDoesNothing) {
     for (const Vec2 at : {centre(0, 0), Vec2(-50, -50), Vec2(5000, 80)}) {
         SCOPED_TRACE(at.x);
         hero->getMainActor()->setPosition(at);
-        drawer().finished = true;
+        drawer().finished = false;
         drawer().lastPoint = Vec2(1, 2);
         hero->routeRestarted = false;
         startStroke();
-        EXPECT_TRUE(drawer().finished);
+        EXPECT_FALSE(drawer().finished);
         EXPECT_EQ(drawer().lastPoint, Vec2(1, 2));
         EXPECT_FALSE(hero->routeRestarted);
+        // Nor do the moves of that touch: they would go on from the old stroke's last point.
+        moveFinger(centre(3, 3));
+        EXPECT_FALSE(accepted());
     }
+    hero->getMainActor()->setPosition(centre(2, 2));
+    startStroke();
+    moveFinger(centre(3, 3));
+    EXPECT_TRUE(accepted());
 }
 
 TEST_F(RouteDrawer, NewStrokeDropsTheOldRouteUnlessCaughtDeadOrSliding) {

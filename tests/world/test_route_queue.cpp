@@ -22,7 +22,7 @@ std::vector<std::string> openRoom() {
 }
 
 class RouteQueue : public HeroFixture {
-protected:
+  protected:
     void SetUp() override {
         HeroFixture::SetUp();
         buildHero(openRoom(), {100, 100});
@@ -32,7 +32,8 @@ protected:
     void frame() { hero->update(1.f / 60.f, hero.get(), layer); }
     static int visibleDots(const PngPath* s) {
         int n = 0;
-        for (const eng::Sprite* dot : s->dots) n += dot->isVisible();
+        for (const eng::Sprite* dot : s->dots)
+            n += dot->isVisible();
         return n;
     }
 };
@@ -43,7 +44,8 @@ TEST_F(RouteQueue, PoolOfThreeHundredSegmentsOnTheLayer) {
     ASSERT_TRUE(hero->ai);
     EXPECT_EQ(hero->ai->owner, hero.get());
     int dots = 0;
-    for (const eng::Node* child : layer->getChildren()) dots += child->getTag() == PngPath::kDotTag;
+    for (const eng::Node* child : layer->getChildren())
+        dots += child->getTag() == PngPath::kDotTag;
     EXPECT_EQ(dots, 300 * 30);
     for (const PngPath* s : hero->routePool) {
         EXPECT_EQ(s->dots.size(), 30u);
@@ -61,7 +63,8 @@ TEST_F(RouteQueue, RebuildingThePoolReplacesIt) {
     EXPECT_EQ(hero->currentSegment, nullptr);
     EXPECT_EQ(hero->trailSegment, nullptr);
     int dots = 0;
-    for (const eng::Node* child : layer->getChildren()) dots += child->getTag() == PngPath::kDotTag;
+    for (const eng::Node* child : layer->getChildren())
+        dots += child->getTag() == PngPath::kDotTag;
     EXPECT_EQ(dots, 300 * 30);
 }
 
@@ -102,13 +105,21 @@ TEST_F(RouteQueue, LaterPointsQueueBehindTheWalk) {
     EXPECT_EQ(hero->routeCursor, 3);
 }
 
-// Moving without a segment (a slide just ended its own way): the queue starts at the hero.
-TEST_F(RouteQueue, MovingWithoutASegmentQueuesFromTheHero) {
-    hero->isMoving = true;
-    add({200, 100});
+// A finished walk leaves him on his old target, still counted as moving: a point added then (without a new
+// stroke) queues from where he stands and is walked from the next frame on.
+TEST_F(RouteQueue, PointAfterAFinishedWalkQueuesFromTheHero) {
+    add({130, 100});
+    for (int i = 0; i < 60; ++i)
+        frame();
+    ASSERT_EQ(hero->getPosition(), Vec2(130, 100));
+    ASSERT_EQ(hero->currentSegment, nullptr);
+    add({130, 160});
     ASSERT_EQ(hero->routeQueue.size(), 1u);
-    EXPECT_EQ(hero->routeQueue[0]->startPoint, Vec2(100, 100));
-    EXPECT_EQ(hero->currentSegment, nullptr);
+    EXPECT_EQ(hero->routeQueue[0]->startPoint, Vec2(130, 100));
+    for (int i = 0; i < 60; ++i)
+        frame();
+    EXPECT_EQ(hero->getPosition(), Vec2(130, 150));
+    EXPECT_TRUE(hero->routeQueue.empty());
 }
 
 TEST_F(RouteQueue, PointsIgnoredWhileTheHeroCannotWalk) {
@@ -117,7 +128,7 @@ TEST_F(RouteQueue, PointsIgnoredWhileTheHeroCannotWalk) {
         bool Actor::*flag;
     };
     const Case cases[] = {
-        {"caught", &Actor::isCaught}, {"dead", &Actor::isDead},       {"in a door", &Actor::isInTube},
+        {"caught", &Actor::isCaught},   {"dead", &Actor::isDead},   {"in a door", &Actor::isInTube},
         {"sliding", &Actor::isSliding}, {"dying", &Actor::isDying},
     };
     for (const Case& c : cases) {
@@ -135,7 +146,8 @@ TEST_F(RouteQueue, PointsIgnoredWhileTheHeroCannotWalk) {
 // One segment walked plus 299 queued use the whole pool; the 301st point is ignored, so the segment under
 // the hero's feet is never handed out again while he walks it.
 TEST_F(RouteQueue, ThreeHundredAndFirstPointIgnored) {
-    for (int i = 0; i < 300; ++i) add({i % 2 ? 100.f : 125.f, 100});
+    for (int i = 0; i < 300; ++i)
+        add({i % 2 ? 100.f : 125.f, 100});
     ASSERT_EQ(hero->routeQueue.size(), 299u);
     EXPECT_EQ(hero->routeCursor, 0);  // wrapped after 299
     PngPath* walked = hero->currentSegment;
@@ -152,7 +164,8 @@ TEST_F(RouteQueue, ThreeHundredAndFirstPointIgnored) {
     EXPECT_NE(hero->routeQueue.back()->endPoint, Vec2(300, 300));
 
     // Once he has used up a segment there is room again, and the freed segment is the one handed out.
-    for (int i = 0; i < 200 && hero->currentSegment == walked; ++i) frame();
+    for (int i = 0; i < 200 && hero->currentSegment == walked; ++i)
+        frame();
     ASSERT_NE(hero->currentSegment, walked);
     ASSERT_EQ(hero->routeQueue.size(), 298u);
     add({300, 300});
@@ -173,7 +186,8 @@ TEST_F(RouteQueue, RouteDrawnFromABarrel) {
     EXPECT_EQ(hero->routeQueue[0]->startPoint, Vec2(100, 100));
     EXPECT_EQ(hero->currentSegment, hero->routeQueue[0]);
     EXPECT_FALSE(hero->targetPoint.has_value());
-    for (int i = 0; i < 30; ++i) frame();
+    for (int i = 0; i < 30; ++i)
+        frame();
     EXPECT_EQ(hero->getPosition(), Vec2(100, 100));
     EXPECT_TRUE(hero->isHiding);
 
@@ -188,9 +202,10 @@ TEST_F(RouteQueue, RouteDrawnFromABarrel) {
     EXPECT_EQ(hero->currentSegment, hero->routeQueue[0]);
     EXPECT_EQ(hero->trailSegment, hero->currentSegment);
     EXPECT_EQ(*hero->targetPoint, hero->routeQueue[0]->endPoint);
-    for (int i = 0; i < 120; ++i) frame();
+    for (int i = 0; i < 120; ++i)
+        frame();
     EXPECT_TRUE(hero->routeQueue.empty());
-    EXPECT_FALSE(hero->isMoving);
+    EXPECT_EQ(hero->currentSegment, nullptr);
     EXPECT_EQ(hero->getPosition(), Vec2(150, 100));  // the last dot of the second segment
 }
 
@@ -216,7 +231,8 @@ TEST_F(RouteQueue, LiftingTheFingerWithoutARouteLeavesHimHidden) {
 TEST_F(RouteQueue, StopRouteDropsEverything) {
     add({200, 100});
     add({200, 200});
-    for (int i = 0; i < 5; ++i) frame();
+    for (int i = 0; i < 5; ++i)
+        frame();
     ASSERT_GE(hero->currentAnimation, 0);
     ASSERT_LE(hero->currentAnimation, 7);
     const int walking = hero->currentAnimation;
@@ -232,9 +248,11 @@ TEST_F(RouteQueue, StopRouteDropsEverything) {
     EXPECT_TRUE(hero->routeQueue.empty());
     EXPECT_EQ(hero->getMainActor()->getNumberOfRunningActions(), 0);
     EXPECT_EQ(hero->currentAnimation, walking + 8);  // standing, same direction
-    for (const PngPath* s : hero->routePool) EXPECT_EQ(visibleDots(s), 0);
+    for (const PngPath* s : hero->routePool)
+        EXPECT_EQ(visibleDots(s), 0);
     const Vec2 at = hero->getPosition();
-    for (int i = 0; i < 10; ++i) frame();
+    for (int i = 0; i < 10; ++i)
+        frame();
     EXPECT_EQ(hero->getPosition(), at);
 }
 

@@ -14,7 +14,7 @@ namespace {
 using eng::Vec2;
 
 class RouteSegment : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         routetest::addFrame("Waypoint.png", 12, 12);
@@ -81,8 +81,13 @@ TEST_F(RouteSegment, DotLayoutByLength) {
         {"medium collapses", {0, 0}, {9, 12}, false, {{0, 0}}, {0, 0}, 0},
         {"medium locked", {0, 0}, {9, 12}, true, {{9, 12}}, {9, 12}, 0},
         {"straight up", {0, 0}, {0, 55}, false, {{0, 0}, {0, 10}, {0, 20}, {0, 30}, {0, 40}}, {0, 40}, 4},
-        {"down-left", {100, 100}, {70, 60}, false,
-         {{100, 100}, {94, 92}, {88, 84}, {82, 76}, {76, 68}}, {76, 68}, 4},
+        {"down-left",
+         {100, 100},
+         {70, 60},
+         false,
+         {{100, 100}, {94, 92}, {88, 84}, {82, 76}, {76, 68}},
+         {76, 68},
+         4},
         {"locked end", {0, 0}, {0, 55}, true, {{0, 0}, {0, 10}, {0, 20}, {0, 30}, {0, 55}}, {0, 55}, 4},
     };
     for (const Case& c : cases) {

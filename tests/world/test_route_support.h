@@ -13,13 +13,13 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "services/Utils.h"
+#include "test_route_frames.h"
 #include "tests/support/EngineFixture.h"
 #include "world/Items.h"
 #include "world/MainActor.h"
 #include "world/PngPath.h"
 #include "world/SorvuSplinePath.h"
 #include "world/TiledMap.h"
-#include "test_route_frames.h"
 #include "world_support.h"
 
 namespace routetest {
@@ -29,7 +29,7 @@ constexpr float kObjectFrameEdge = 48.f;
 
 // A running scene with a level layer, a map and the hero on it.
 class HeroFixture : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         Utils::resetSharedUtils();
@@ -70,7 +70,8 @@ protected:
         layer->addChild(item->rootNode);
         items.push_back(std::move(item));
         std::vector<Items*> all;
-        for (auto& i : items) all.push_back(i.get());
+        for (auto& i : items)
+            all.push_back(i.get());
         hero->splinePath->setItems(all);
         return items.back().get();
     }

@@ -15,7 +15,7 @@ namespace {
 using eng::Vec2;
 
 class RouteWalk : public routetest::HeroFixture {
-protected:
+  protected:
     void SetUp() override {
         HeroFixture::SetUp();
         ASSERT_TRUE(worldtest::load(map, worldtest::levelFromText(worldtest::readFixture("route_walk.txt"))));
@@ -33,8 +33,12 @@ protected:
             hero->TouchedStart(touch->getLocation(), hero->getPosition());
             return true;
         };
-        listener->onTouchMoved = [this](eng::Touch* touch, eng::Event*) { hero->TouchedMove(touch->getLocation()); };
-        listener->onTouchEnded = [this](eng::Touch* touch, eng::Event*) { hero->TouchedEnd(touch->getLocation()); };
+        listener->onTouchMoved = [this](eng::Touch* touch, eng::Event*) {
+            hero->TouchedMove(touch->getLocation());
+        };
+        listener->onTouchEnded = [this](eng::Touch* touch, eng::Event*) {
+            hero->TouchedEnd(touch->getLocation());
+        };
         layer->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
         layer->schedule(
             [this](float dt) {
@@ -49,7 +53,8 @@ protected:
     int visibleDots() const {
         int n = 0;
         for (const PngPath* s : hero->routePool)
-            for (const eng::Sprite* dot : s->dots) n += dot->isVisible();
+            for (const eng::Sprite* dot : s->dots)
+                n += dot->isVisible();
         return n;
     }
 
@@ -64,15 +69,19 @@ TEST_F(RouteWalk, DrawnStrokeIsWalkedToTheExit) {
     ASSERT_EQ(start, Vec2(32, 32));
     // From the hero up-right into row 2, right past the gem and under the wall, then up to the exit.
     std::vector<Vec2> stroke = {start};
-    for (float d = 12; d <= 48; d += 12) stroke.push_back(start + Vec2(d, d));
-    for (float x = 92; x <= 300; x += 12) stroke.push_back({x, 80});
-    for (float y = 92; y <= 236; y += 12) stroke.push_back({300, y});
+    for (float d = 12; d <= 48; d += 12)
+        stroke.push_back(start + Vec2(d, d));
+    for (float x = 92; x <= 300; x += 12)
+        stroke.push_back({x, 80});
+    for (float y = 92; y <= 236; y += 12)
+        stroke.push_back({300, y});
     drag(stroke, 1);
 
     EXPECT_TRUE(gem->routeTouched);
     EXPECT_TRUE(exitDoor->routeTouched);
     EXPECT_TRUE(hero->splinePath->finished);
-    ASSERT_FALSE(hero->routeQueue.empty());
+    // Most of the stroke is still queued behind the segment he walks.
+    ASSERT_GT(hero->routeQueue.size(), 15u) << hero->routeQueue.size();
     EXPECT_TRUE(hero->routeQueue.back()->lockEnd);
     EXPECT_EQ(hero->routeQueue.back()->endPoint, exitDoor->getPosition());
     EXPECT_GT(visibleDots(), 0);
@@ -85,19 +94,23 @@ TEST_F(RouteWalk, DrawnStrokeIsWalkedToTheExit) {
 
     stepSeconds(10);
     EXPECT_EQ(hero->getPosition(), exitDoor->getPosition());
-    EXPECT_FALSE(hero->isMoving);
     EXPECT_TRUE(hero->routeQueue.empty());
     EXPECT_EQ(hero->currentSegment, nullptr);
     EXPECT_EQ(visibleDots(), 0);
     EXPECT_GE(hero->currentAnimation, 8);  // standing
     EXPECT_LE(hero->currentAnimation, 15);
     EXPECT_EQ(framesOnWalls, 0);
+    stepSeconds(1);  // and he stays there
+    EXPECT_EQ(hero->getPosition(), exitDoor->getPosition());
+    EXPECT_GE(hero->currentAnimation, 8);
 
     // He went round the wall: up the right-hand side, never through the wall block in rows 3 to 5.
     const auto highest = std::max_element(path.begin(), path.end(), [](Vec2 a, Vec2 b) { return a.y < b.y; });
     EXPECT_GE(highest->x, 8 * 32.f);
     for (const Vec2 p : path)
-        if (p.y >= 3 * 32.f) EXPECT_GE(p.x, 8 * 32.f) << p.x << ", " << p.y;
+        if (p.y >= 3 * 32.f) {
+            EXPECT_GE(p.x, 8 * 32.f) << p.x << ", " << p.y;
+        }
 }
 
 }  // namespace
