@@ -14,7 +14,8 @@ class Scene;
 class FightScene : public eng::Layer {
   public:
     // A new scene holding a new fight layer set up for the opponent (0 the reaper, 1-5 a world's boss), the
-    // world counted from 1 and the fight level (bubble mix, 0 the tutorial); for the caller to push or replace.
+    // world counted from 1 and the fight level (bubble mix, 0 the tutorial); for the caller to push or
+    // replace.
     static eng::Scene* scene(int opponent, int world, int level);
     static FightScene* create();
     bool init() override;

@@ -28,7 +28,7 @@ class HelpScene : public eng::Layer, public WrapperXDelegate {
 
     std::string describe() const override;
 
-    int helpPage = 0;                        // taps counted so far
+    int helpPage = 0;                         // taps counted so far
     eng::MenuItemSprite* backItem = nullptr;  // owned by its menu
 
   private:

@@ -1,6 +1,7 @@
 // The level play scene: builds one level from its file (objects, enemies, hero, camera, display), runs it
-// frame by frame, turns touches into routes and camera moves, and hands the reaper fight over and back.
-// One layer per level played; it lives until the player quits (pop) or goes on (replace).
+// frame by frame, turns touches into routes and camera moves, and hands the reaper fight over and back. At the
+// hero's death it offers a revive, a replay or the way out; at the exit it scores and stores the run and goes
+// on. One layer per level played; it lives until the player quits (pop) or goes on (replace).
 //
 // Ownership: the scene owns the TiledMap, every Items record, every enemy, the hero and the Gui, all made
 // with plain allocation in the set-up and freed with the scene (characters get onDestroy first). Engine
@@ -8,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,38 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     void performDeath();
     void showRevive();
     void StartEndAnim();
+
+    // --- Level-complete and revive panels (set-up, built parked off screen) ---
+    void buildEndPanel();  // with the panel dimmer
+    void buildRevivePanel();
+    // The tile kinds as placed, so that a replay shows (and blocks) what the level showed at its start.
+    void rememberStartCells();
+
+    // --- Revive panel buttons ---
+    // Revive paid with a token, else 100 crystals; with neither, the crystal store is pushed.
+    void CheckRevive();
+    void closeReviveExit();
+    void closeRevivePlay();
+    // Replay button of the level-complete panel.
+    void closeGameOverPlay();
+    // Plays the level again in place: characters, objects, counters and the display back to the start.
+    void refreshGame(bool resetHud);
+
+    // --- End of level ---
+    // Reveals one star with its flash, burst and confetti.
+    void showStar(eng::Sprite* star, eng::Sprite* impact, eng::Sprite* burst);
+    // a + a random draw mod (b - a), in [a, b); a when b <= a.
+    static int randomValueBetween(int a, int b);
+    // The reveal is over: the panel's buttons answer and new trophies are announced.
+    void canSkip();
+    // Completion of the trophy popup: removes it. The argument is not used.
+    void rewardCrystals(int unused);
+    void nextLevel();
+    void Exit();
+    // 3 stars for all gems in time, 2 for one of the two, 1 otherwise (zero seconds left is in time).
+    static int starsFor(int gemsTaken, int gemTotal, int secondsLeft);
+    // (world + 1) * 100 + level of the selection, as the level events carry it.
+    static int worldCode();
 
     // --- Camera ---
     // One step of the camera chase: the target re-aims at the hero every 0.5 s.
@@ -182,6 +216,9 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     bool startWaiting = false;
     // The reaper the hero touched for the fight now pending: the one that goes after a won fight.
     Items* fightReaper = nullptr;
+    // The map's tile kinds right after placing, column by column (see rememberStartCells).
+    std::vector<int> startTileKinds;
+    static constexpr int kTrophyPopupZ = 100;  // above every panel
 
   private:
     // Calls fn for every enemy in the visiting order.
@@ -206,6 +243,21 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     bool touchesBlocked() const;
     eng::Vec2 cellPosition(const AstarNode* cell) const;
     bool fail(const std::string& level, const std::string& reason) const;
+
+    // The level events' parameters: crystals (the wallet given), costume, world, keys, gems, time.
+    std::map<std::string, std::string> levelEventParams(int wallet) const;
+    // The same with the wallet now and the death cause ("id"), for the game-over events.
+    std::map<std::string, std::string> gameOverParams() const;
+    void setPauseButtonEnabled(bool enabled);
+    // Unless the level fits the screen: the layer follows the camera target, which moves to the hero.
+    void chaseHeroWithCamera();
+    // The revive panel slides back above the screen and stops answering.
+    void parkRevivePanel();
+    // The exit door shows its closed look again.
+    void closeExitDoorLook();
+    void restoreStartCells();
+    // A beaten reaper stands and blocks again; energy switches show their starting (on) look.
+    void restoreStartLooks();
 
     int serialCounter = 0;  // the next object serial while placing
 };

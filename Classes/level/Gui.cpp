@@ -300,7 +300,8 @@ void Gui::refresh() {
 std::map<std::string, std::string> Gui::eventParams() {
     Utils* utils = Utils::sharedUtils();
     return {
-        {"crystals", std::to_string(eng::UserDefault::getInstance()->getIntegerForKey(kWalletKey, kWalletDefault))},
+        {"crystals",
+         std::to_string(eng::UserDefault::getInstance()->getIntegerForKey(kWalletKey, kWalletDefault))},
         {"costume", std::to_string(utils->costume)},
         {"world", std::to_string((utils->selectedWorld + 1) * 100 + utils->selectedLevel)},
     };
@@ -331,7 +332,8 @@ void Gui::ResumeGame() {
 void Gui::gotoHelp() {
     if (!Utils::sharedUtils()->clickDelayer()) return;
     WrapperX::sharedWrapperX()->sendFlurry("PauseHelp", eventParams());
-    eng::Director::getInstance()->pushScene(eng::TransitionMoveInR::create(kTransitionSeconds, HelpScene::scene()));
+    eng::Director::getInstance()->pushScene(
+        eng::TransitionMoveInR::create(kTransitionSeconds, HelpScene::scene()));
     Utils::sharedUtils()->playSound("teleport_in.mp3");
 }
 
@@ -361,6 +363,8 @@ void Gui::Exit() {
     if (!Utils::sharedUtils()->clickDelayer()) return;
     // One quit pops one scene: a later tap before the pop lands must not pop the map as well.
     exitConfirmMenu->setEnabled(false);
+    // Bonuses are paid for one level: quitting it unwon must not carry them into the next one.
+    Utils::sharedUtils()->clearBonus();
     Utils::sharedUtils()->playMusic("menu.mp3", true);
     WrapperX::sharedWrapperX()->showInterstitial();
     eng::Director::getInstance()->popScene();

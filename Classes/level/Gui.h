@@ -23,8 +23,8 @@ class Gui {
   public:
     // Tags of the two actions the display runs on its timer label, so either can be found and dropped
     // without holding on to it.
-    static constexpr int kTickTag = 7301;
-    static constexpr int kBlinkTag = 7302;
+    static constexpr int kTickTag = 7401;
+    static constexpr int kBlinkTag = 7402;
     // The countdown blinks from this many seconds left and turns red at zero.
     static constexpr int kBlinkFrom = 30;
 

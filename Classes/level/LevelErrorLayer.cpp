@@ -18,9 +18,9 @@ bool LevelErrorLayer::init() {
     if (!eng::Layer::init()) return false;
     const eng::Size size = eng::Director::getInstance()->getVisibleSize();
     addChild(eng::LayerColor::create(eng::Color4B{22, 42, 112, 255}));
-    eng::Label* message =
-        eng::Label::createWithTTF("This level could not be loaded.", gameFontFile(), 32, {size.width - 100, 100},
-                                  eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
+    eng::Label* message = eng::Label::createWithTTF("This level could not be loaded.", gameFontFile(), 32,
+                                                    {size.width - 100, 100}, eng::TextHAlignment::CENTER,
+                                                    eng::TextVAlignment::CENTER);
     message->setPosition(size.width / 2, size.height / 2);
     addChild(message);
 

@@ -30,8 +30,8 @@ namespace leveltest {
 inline std::string levelText(const std::vector<std::string>& tiles, const std::vector<std::string>& objects,
                              int tileSize = 32, const std::string& extra = "",
                              const std::vector<std::string>& strings = {}) {
-    std::string text = "size " + std::to_string(tiles.front().size()) + " " + std::to_string(tiles.size()) + " " +
-                       std::to_string(tileSize) + "\ntiles\n";
+    std::string text = "size " + std::to_string(tiles.front().size()) + " " + std::to_string(tiles.size()) +
+                       " " + std::to_string(tileSize) + "\ntiles\n";
     for (const std::string& row : tiles)
         text += row + "\n";
     text += "end\nobjects\n";
@@ -51,12 +51,20 @@ struct FrameSize {
     float height;
 };
 inline constexpr FrameSize kFrames[] = {
-    {"Key.png", 40, 40},           {"Gem.png", 30, 30},
-    {"Diamond.png", 30, 30},       {"Door_Close_Front.png", 64, 64},
-    {"Door_Open_Front.png", 64, 64}, {"OpenFX.png", 96, 96},
-    {"shadesquareres.png", 200, 200}, {"Reaper_00.png", 48, 64},
-    {"Tavo_Idle_04.png", 40, 60},  {"Barrel.png", 40, 40},
-    {"Gui_Gem.png", 40, 40},       {"Gui_Clock.png", 40, 40},
+    {"Key.png", 40, 40},
+    {"Gem.png", 30, 30},
+    {"Diamond.png", 30, 30},
+    {"Door_Close_Front.png", 64, 64},
+    {"Door_Open_Front.png", 64, 64},
+    {"OpenFX.png", 96, 96},
+    {"shadesquareres.png", 200, 200},
+    {"Reaper_00.png", 48, 64},
+    {"Tavo_Idle_04.png", 40, 60},
+    {"Barrel.png", 40, 40},
+    {"Gui_Gem.png", 40, 40},
+    {"Gui_Clock.png", 40, 40},
+    {"GreenDoor_Close_Front.png", 64, 64},
+    {"GreenDoor_Close_FrontOff.png", 64, 64},
 };
 
 class LevelFixture : public EngineFixture {
@@ -80,7 +88,8 @@ class LevelFixture : public EngineFixture {
     // Registers a frame of the given size under `name`, as an atlas would.
     static void addFrame(const std::string& name, float width, float height) {
         eng::Texture* texture = eng::Texture::create(name, static_cast<int>(width), static_cast<int>(height));
-        eng::SpriteFrame* frame = eng::SpriteFrame::createWithTexture(texture, eng::Rect(0, 0, width, height));
+        eng::SpriteFrame* frame =
+            eng::SpriteFrame::createWithTexture(texture, eng::Rect(0, 0, width, height));
         eng::SpriteFrameCache::getInstance()->addSpriteFrame(frame, name);
     }
 
@@ -94,11 +103,29 @@ class LevelFixture : public EngineFixture {
 
     // Writes `name`.jpg: just enough of a JPEG for its size to be read.
     void writePicture(const std::string& name, int width, int height) {
-        const std::vector<uint8_t> jpeg = {0xff, 0xd8, 0xff, 0xc0, 0x00, 0x11, 0x08,
-                                           uint8_t(height >> 8), uint8_t(height & 0xff),
-                                           uint8_t(width >> 8), uint8_t(width & 0xff),
-                                           0x03, 0x01, 0x11, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01,
-                                           0xff, 0xd9};
+        const std::vector<uint8_t> jpeg = {0xff,
+                                           0xd8,
+                                           0xff,
+                                           0xc0,
+                                           0x00,
+                                           0x11,
+                                           0x08,
+                                           uint8_t(height >> 8),
+                                           uint8_t(height & 0xff),
+                                           uint8_t(width >> 8),
+                                           uint8_t(width & 0xff),
+                                           0x03,
+                                           0x01,
+                                           0x11,
+                                           0x00,
+                                           0x02,
+                                           0x11,
+                                           0x01,
+                                           0x03,
+                                           0x11,
+                                           0x01,
+                                           0xff,
+                                           0xd9};
         writeBytes(name + ".jpg", jpeg);
     }
 
@@ -135,7 +162,8 @@ class LevelFixture : public EngineFixture {
         for (const std::string& line : logLines()) {
             if (line.compare(0, head.size(), head) != 0) continue;
             const size_t end = line.rfind("} dropped");
-            found.push_back(line.substr(head.size(), end == std::string::npos ? std::string::npos : end - head.size()));
+            found.push_back(
+                line.substr(head.size(), end == std::string::npos ? std::string::npos : end - head.size()));
         }
         return found;
     }

@@ -14,9 +14,11 @@
 #include "fight/FightScene.h"
 #include "frontend/HelpScene.h"
 #include "frontend/IntroScene.h"
+#include "level/GameScene.h"
 #include "level_support.h"
 #include "services/WrapperX.h"
 #include "store/CrystalsScene.h"
+#include "store/ShopScene.h"
 
 namespace {
 
@@ -90,9 +92,10 @@ TEST_F(NeighbourScreens, QuittingAReaperFightCountsAsLost) {
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), below);
     EXPECT_FALSE(utils()->fightWon);
     EXPECT_TRUE(utils()->fightFinished);
-    EXPECT_EQ(events("FightQuit"),
-              std::vector<std::string>{"costume=0, crystals=250, energy1=100, energy2=100, level=0, opponent=0, "
-                                       "time=120, world=1"});
+    EXPECT_EQ(
+        events("FightQuit"),
+        std::vector<std::string>{"costume=0, crystals=250, energy1=100, energy2=100, level=0, opponent=0, "
+                                 "time=120, world=1"});
     EXPECT_EQ(eng::Director::getInstance()->getSceneStackDepth(), 1);
 }
 
@@ -120,7 +123,8 @@ TEST_F(NeighbourScreens, HelpPopsAfterItsLastPageOrItsBackButton) {
 }
 
 TEST_F(NeighbourScreens, CrystalStoreIsTheDelegateWhileShownAndPopsBack) {
-    struct Other : WrapperXDelegate {} other;
+    struct Other : WrapperXDelegate {
+    } other;
     WrapperX::sharedWrapperX()->setDelegate(&other);
     push(CrystalsScene::scene());
     CrystalsScene* store = runningLayer<CrystalsScene>();
@@ -147,6 +151,24 @@ TEST_F(NeighbourScreens, PreBossStoryEndsInItsBossFight) {
     EXPECT_EQ(fight->fightOpponent, 2);
     EXPECT_EQ(fight->fightWorld, 2);
     EXPECT_EQ(fight->fightLevel, 2);
+}
+
+TEST_F(NeighbourScreens, ShopPlayStartsTheSelectedLevel) {
+    writeLevel("lev3-4", leveltest::levelText({"....", "...."}, {"@.kE", "...."}));
+    writePicture("lev3-4", 128, 64);
+    utils()->setLevel(2, 4);
+    utils()->bonusShoes = true;  // a flag left over: the shop sets them afresh
+    push(ShopScene::scene());
+    ShopScene* shop = runningLayer<ShopScene>();
+    ASSERT_NE(shop, nullptr);
+    shop->activateBonuses();
+    stepSeconds(0.6);
+    GameScene* level = runningLayer<GameScene>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_FALSE(utils()->bonusShoes);
+    EXPECT_EQ(events("ShopPlay"), std::vector<std::string>{"bonus=0"});
+    EXPECT_EQ(eng::Director::getInstance()->getSceneStackDepth(),
+              2);  // the shop's place, above what pushed it
 }
 
 TEST(IntroScenePanels, CountsBySequence) {

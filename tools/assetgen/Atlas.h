@@ -14,7 +14,7 @@ struct FrameSpec {
     std::string name;   // the sprite-frame name
     int width = 0;
     int height = 0;
-    int line = 0;       // where it was listed
+    int line = 0;  // where it was listed
 };
 
 // Expands the brace groups of a frame name: {01..08} is a run of numbers padded to the digits of the

@@ -23,14 +23,15 @@ std::vector<Code> canonicalCodes(const uint8_t (&counts)[16]) {
     std::vector<Code> codes;
     uint16_t code = 0;
     for (int length = 1; length <= 16; ++length) {
-        for (int i = 0; i < counts[length - 1]; ++i) codes.push_back({code++, length});
+        for (int i = 0; i < counts[length - 1]; ++i)
+            codes.push_back({code++, length});
         code = uint16_t(code << 1);
     }
     return codes;
 }
 
 class EntropyWriter {
-public:
+  public:
     void put(uint32_t value, int length) {
         for (int i = length - 1; i >= 0; --i) {
             current_ = uint8_t((current_ << 1) | ((value >> i) & 1u));
@@ -39,11 +40,12 @@ public:
     }
     // Pads the last byte with one bits, as the standard asks.
     std::vector<uint8_t> finish() {
-        while (used_ != 0) put(1, 1);
+        while (used_ != 0)
+            put(1, 1);
         return std::move(out_);
     }
 
-private:
+  private:
     void flushByte() {
         out_.push_back(current_);
         if (current_ == 0xff) out_.push_back(0x00);  // byte stuffing
@@ -70,7 +72,8 @@ void segment(std::vector<uint8_t>& out, uint8_t marker, const std::vector<uint8_
 std::vector<uint8_t> huffmanTable(uint8_t classAndId, const uint8_t (&counts)[16], int symbols) {
     std::vector<uint8_t> body = {classAndId};
     body.insert(body.end(), counts, counts + 16);
-    for (int s = 0; s < symbols; ++s) body.push_back(uint8_t(s));
+    for (int s = 0; s < symbols; ++s)
+        body.push_back(uint8_t(s));
     return body;
 }
 
@@ -80,7 +83,8 @@ int clampSample(double v) {
 
 }  // namespace
 
-std::vector<uint8_t> encodeFlatBlockJpeg(int width, int height, const std::function<Rgba(int, int)>& blockColour) {
+std::vector<uint8_t> encodeFlatBlockJpeg(int width, int height,
+                                         const std::function<Rgba(int, int)>& blockColour) {
     if (width <= 0 || height <= 0 || width % 8 != 0 || height % 8 != 0 || width > 65535 || height > 65535)
         throw std::invalid_argument("a flat-block JPEG needs sides that are positive multiples of 8");
 

@@ -12,6 +12,7 @@ namespace assetgen {
 
 // Encodes a width x height picture (both multiples of 8) whose block (bx, by), counted from the top left,
 // has the colour `blockColour(bx, by)`. Three components (YCbCr, no subsampling), one quantisation table.
-std::vector<uint8_t> encodeFlatBlockJpeg(int width, int height, const std::function<Rgba(int bx, int by)>& blockColour);
+std::vector<uint8_t> encodeFlatBlockJpeg(int width, int height,
+                                         const std::function<Rgba(int bx, int by)>& blockColour);
 
 }  // namespace assetgen

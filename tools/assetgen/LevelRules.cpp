@@ -23,16 +23,26 @@ struct Cell {
     bool operator==(const Cell& o) const { return c == o.c && r == o.r; }
 };
 
-bool isDoor(int code) { return code >= GreenDoor && code <= HiddenDoor; }
-bool isHungry(int code) { return code >= HungryDoorBack && code <= HungryDoorFront; }
-bool isArrow(int code) { return code >= ArrowUp && code <= ArrowDown; }
-bool isBarrier(int code) { return code == EnergyBarrierOn || code == EnergyBarrierOff; }
+bool isDoor(int code) {
+    return code >= GreenDoor && code <= HiddenDoor;
+}
+bool isHungry(int code) {
+    return code >= HungryDoorBack && code <= HungryDoorFront;
+}
+bool isArrow(int code) {
+    return code >= ArrowUp && code <= ArrowDown;
+}
+bool isBarrier(int code) {
+    return code == EnergyBarrierOn || code == EnergyBarrierOff;
+}
 bool isSpawn(int code) {
     return code == Zombie || code == Skeleton || code == Ghost || code == Mummy || code == FireMummyFast ||
            code == FireMummySlow;
 }
 // Floors that kill on contact or throw the hero off his route: the way through a level must avoid them.
-bool isDeadlyFloor(int code) { return code == Hole || code == Gas || code == Banana; }
+bool isDeadlyFloor(int code) {
+    return code == Hole || code == Gas || code == Banana;
+}
 bool isKnownCode(int code) {
     for (int k : kAll)
         if (k == code) return true;
@@ -41,16 +51,21 @@ bool isKnownCode(int code) {
 
 const char* doorColour(int code) {
     switch (code) {
-        case GreenDoor: return "green";
-        case BlueDoor: return "blue";
-        case RedDoor: return "red";
-        case YellowDoor: return "yellow";
-        default: return "hidden";
+        case GreenDoor:
+            return "green";
+        case BlueDoor:
+            return "blue";
+        case RedDoor:
+            return "red";
+        case YellowDoor:
+            return "yellow";
+        default:
+            return "hidden";
     }
 }
 
 class Rules {
-public:
+  public:
     Rules(const LevelFile& level, int world) : level_(level), world_(world) {
         w_ = level.width;
         h_ = level.height;
@@ -80,7 +95,7 @@ public:
         return problems_;
     }
 
-private:
+  private:
     // --- grid ------------------------------------------------------------------------------------------
     Cell fromFile(int x, int y) const { return {x, h_ - 1 - y}; }
     size_t index(Cell at) const { return size_t(at.r) * size_t(w_) + size_t(at.c); }
@@ -135,17 +150,20 @@ private:
             for (int c = 0; c < w_; ++c) {
                 const Cell at{c, r};
                 if (!border(at) || wall(at)) continue;
-                if (++open <= 5) problem("the level is not closed by walls: border cell " + where(at) + " is open");
+                if (++open <= 5)
+                    problem("the level is not closed by walls: border cell " + where(at) + " is open");
             }
         }
         if (open > 5) problem("... and " + std::to_string(open - 5) + " more open border cells");
     }
 
     void singleStartAndExit() {
-        if (cellsOf(HeroStart).size() != 1) problem("a level needs exactly one hero start (it has " +
-                                                    std::to_string(cellsOf(HeroStart).size()) + ")");
+        if (cellsOf(HeroStart).size() != 1)
+            problem("a level needs exactly one hero start (it has " +
+                    std::to_string(cellsOf(HeroStart).size()) + ")");
         if (cellsOf(ExitDoor).size() != 1)
-            problem("a level needs exactly one exit door (it has " + std::to_string(cellsOf(ExitDoor).size()) + ")");
+            problem("a level needs exactly one exit door (it has " +
+                    std::to_string(cellsOf(ExitDoor).size()) + ")");
     }
 
     void placement() {
@@ -153,7 +171,8 @@ private:
             const int c = entry.first;
             for (Cell at : entry.second) {
                 if (c == ExitDoor || isDoor(c)) {
-                    if (!wall(at)) problem(std::string(name(c)) + " at " + where(at) + " must be set in a wall cell");
+                    if (!wall(at))
+                        problem(std::string(name(c)) + " at " + where(at) + " must be set in a wall cell");
                 } else if (isArrow(c)) {
                     const Cell first = ahead(at, arrowStep(c), 1);
                     if (wall(first))
@@ -167,10 +186,14 @@ private:
 
     static Cell arrowStep(int code) {
         switch (code) {
-            case ArrowUp: return {0, 1};
-            case ArrowDown: return {0, -1};
-            case ArrowRight: return {1, 0};
-            default: return {-1, 0};
+            case ArrowUp:
+                return {0, 1};
+            case ArrowDown:
+                return {0, -1};
+            case ArrowRight:
+                return {1, 0};
+            default:
+                return {-1, 0};
         }
     }
     static Cell ahead(Cell at, Cell step, int n) { return {at.c + step.c * n, at.r + step.r * n}; }
@@ -191,8 +214,8 @@ private:
                 }
                 int& owner = blockOwner_[index(at)];
                 if (owner >= 0) {
-                    problem(what + " at " + where(centre) + " overlaps the blocked cells of another object at " +
-                            where(at));
+                    problem(what + " at " + where(centre) +
+                            " overlaps the blocked cells of another object at " + where(at));
                     ok = false;
                 }
                 owner = id;
@@ -203,7 +226,8 @@ private:
         auto square = [](Cell c) {
             std::vector<Cell> out;
             for (int dr = -1; dr <= 1; ++dr)
-                for (int dc = -1; dc <= 1; ++dc) out.push_back({c.c + dc, c.r + dr});
+                for (int dc = -1; dc <= 1; ++dc)
+                    out.push_back({c.c + dc, c.r + dr});
             return out;
         };
         for (Cell at : cellsWhere(isHungry)) {
@@ -216,12 +240,14 @@ private:
         }
         for (Cell at : cellsOf(Reaper)) {
             std::vector<Cell> row;
-            for (int dc = -2; dc <= 2; ++dc) row.push_back({at.c + dc, at.r});
+            for (int dc = -2; dc <= 2; ++dc)
+                row.push_back({at.c + dc, at.r});
             reaperBlocks_.push_back(int(blockCells_.size()));
             add(at, row, "the reaper");
         }
         blocked_.assign(kind_.size(), 0);
-        for (size_t i = 0; i < blockOwner_.size(); ++i) blocked_[i] = char(blockOwner_[i] >= 0);
+        for (size_t i = 0; i < blockOwner_.size(); ++i)
+            blocked_[i] = char(blockOwner_[i] >= 0);
         for (Cell at : cellsOf(EnergySwitch)) {
             if (blockOwner_[index(at)] >= 0)
                 problem("the energy switch at " + where(at) + " lies in cells that become walls in play");
@@ -257,11 +283,10 @@ private:
             for (int n = 1; n <= 3; ++n) {
                 const Cell out = ahead(at, side, n);
                 const int oc = code(out);
-                if (wall(out) || inBlock(out) || isDeadlyFloor(oc) || (n == 3 && (isDoor(oc) || oc == ExitDoor ||
-                                                                                   oc == TrapRising ||
-                                                                                   oc == TrapLowering))) {
-                    problem(what + " needs free floor " + std::to_string(n) + " tiles out on its open side, at " +
-                            where(out));
+                if (wall(out) || inBlock(out) || isDeadlyFloor(oc) ||
+                    (n == 3 && (isDoor(oc) || oc == ExitDoor || oc == TrapRising || oc == TrapLowering))) {
+                    problem(what + " needs free floor " + std::to_string(n) +
+                            " tiles out on its open side, at " + where(out));
                     clear = false;
                     break;
                 }
@@ -310,7 +335,8 @@ private:
             int free = 0;
             for (int a = 0; a < 360; ++a) {
                 const double rad = a * pi / 180.0;
-                const double px = at.c * ts_ + std::sin(rad) * 4 * ts_, py = at.r * ts_ + std::cos(rad) * 4 * ts_;
+                const double px = at.c * ts_ + std::sin(rad) * 4 * ts_,
+                             py = at.r * ts_ + std::cos(rad) * 4 * ts_;
                 const Cell probe{int(px / ts_), int(py / ts_)};
                 if (!lineMeetsWall(at, probe, &blocked_)) ++free;
             }
@@ -326,7 +352,8 @@ private:
         const bool digits = !time.empty() && time.find_first_not_of("0123456789") == std::string::npos;
         const long seconds = digits && time.size() < 6 ? std::strtol(time.c_str(), nullptr, 10) : 0;
         if (seconds < 30 || seconds > 900)
-            problem("the first level string must be the time limit in seconds, 30 to 900 (it is \"" + time + "\")");
+            problem("the first level string must be the time limit in seconds, 30 to 900 (it is \"" + time +
+                    "\")");
         if (world_ <= 0) return;
         std::set<std::string> seen;
         bool gap = false;
@@ -338,8 +365,8 @@ private:
                 continue;
             }
             if (world_ == 1) {
-                problem("a world-1 level has no shop, so no suggestion strings (string " + std::to_string(i + 1) +
-                        " is \"" + s + "\")");
+                problem("a world-1 level has no shop, so no suggestion strings (string " +
+                        std::to_string(i + 1) + " is \"" + s + "\")");
                 continue;
             }
             if (gap) problem("the shop suggestions must follow the time limit without empty strings between");
@@ -348,7 +375,8 @@ private:
             if (!seen.insert(s).second) problem("shop suggestion \"" + s + "\" is given twice");
             ++suggestions;
         }
-        if (world_ >= 2 && suggestions == 0) problem("a level of worlds 2 to 5 suggests at least one shop bonus");
+        if (world_ >= 2 && suggestions == 0)
+            problem("a level of worlds 2 to 5 suggests at least one shop bonus");
     }
 
     void routes() {
@@ -381,7 +409,8 @@ private:
             if (!linked) problem("the waypoint " + where(at) + " links to no other waypoint");
         }
         waypoints_.clear();
-        for (const auto& entry : graph) waypoints_.push_back(entry.first);
+        for (const auto& entry : graph)
+            waypoints_.push_back(entry.first);
 
         // Walkers, insects and fire emitters walk the patrol graph from the waypoint they can reach.
         for (Cell at : cellsWhere([](int c) { return isSpawn(c) && c != Ghost; })) {
@@ -391,8 +420,10 @@ private:
             }
             const std::vector<char> region = flood(at);
             bool reaches = false;
-            for (Cell wp : waypoints_) reaches = reaches || (inside(wp) && region[index(wp)]);
-            if (!reaches) problem(std::string(name(code(at))) + " at " + where(at) + " cannot reach any waypoint");
+            for (Cell wp : waypoints_)
+                reaches = reaches || (inside(wp) && region[index(wp)]);
+            if (!reaches)
+                problem(std::string(name(code(at))) + " at " + where(at) + " cannot reach any waypoint");
         }
     }
 
@@ -423,7 +454,8 @@ private:
         auto chebyshev = [](Cell a, Cell b) { return std::max(std::abs(a.c - b.c), std::abs(a.r - b.r)); };
         for (Cell at : cellsWhere(isSpawn)) {
             if (chebyshev(at, start) < 5)
-                problem(std::string(name(code(at))) + " at " + where(at) + " starts within 4 tiles of the hero");
+                problem(std::string(name(code(at))) + " at " + where(at) +
+                        " starts within 4 tiles of the hero");
         }
         for (Cell wp : waypoints_) {
             if (chebyshev(wp, start) < 3)
@@ -445,9 +477,11 @@ private:
             reached = reachable(start, fed, beaten);
             bool changed = false;
             int sandwiches = 0;
-            for (Cell s : cellsOf(Sandwich)) sandwiches += reached[index(s)] ? 1 : 0;
+            for (Cell s : cellsOf(Sandwich))
+                sandwiches += reached[index(s)] ? 1 : 0;
             int used = 0;
-            for (int b : hungryBlocks_) used += fed[size_t(b)] ? 1 : 0;
+            for (int b : hungryBlocks_)
+                used += fed[size_t(b)] ? 1 : 0;
             for (int b : hungryBlocks_) {
                 if (fed[size_t(b)] || used >= sandwiches) continue;
                 if (nearReached(blockCentre_[size_t(b)], 3, reached)) {
@@ -458,7 +492,8 @@ private:
             }
             for (Cell at : cellsOf(Reaper)) {
                 const Cell below{at.c, at.r - 1}, above{at.c, at.r + 1};
-                if (!beaten && ((inside(below) && reached[index(below)]) || (inside(above) && reached[index(above)]))) {
+                if (!beaten &&
+                    ((inside(below) && reached[index(below)]) || (inside(above) && reached[index(above)]))) {
                     beaten = true;
                     changed = true;
                 }
@@ -466,7 +501,8 @@ private:
             if (!changed) break;
         }
         for (Cell k : cellsOf(Key)) {
-            if (!reached[index(k)]) problem("the level cannot be won: the key at " + where(k) + " is out of reach");
+            if (!reached[index(k)])
+                problem("the level cannot be won: the key at " + where(k) + " is out of reach");
         }
         for (Cell e : cellsOf(ExitDoor)) {
             bool ok = false;
@@ -510,7 +546,8 @@ private:
         std::vector<char> seen(2 * n, 0);
         std::deque<std::pair<Cell, int>> queue;
         auto push = [&](Cell at, int phase) {
-            if (!inside(at) || !passable(at, phase, fed, beaten) || seen[size_t(phase) * n + index(at)]) return;
+            if (!inside(at) || !passable(at, phase, fed, beaten) || seen[size_t(phase) * n + index(at)])
+                return;
             seen[size_t(phase) * n + index(at)] = 1;
             queue.push_back({at, phase});
         };
@@ -535,7 +572,8 @@ private:
             }
         }
         std::vector<char> any(n, 0);
-        for (size_t i = 0; i < n; ++i) any[i] = char(seen[i] || seen[n + i]);
+        for (size_t i = 0; i < n; ++i)
+            any[i] = char(seen[i] || seen[n + i]);
         return any;
     }
 
@@ -551,8 +589,8 @@ private:
     std::vector<Cell> blockCentre_;
     std::vector<int> hungryBlocks_, reaperBlocks_;
     std::vector<std::pair<int, bool>> barrierBlocks_;  // (block, starts on)
-    std::vector<char> blocked_;                         // every cell of every block
-    std::map<Cell, std::pair<Cell, Cell>> doorExit_;    // door -> (cell in front, cell three tiles out)
+    std::vector<char> blocked_;                        // every cell of every block
+    std::map<Cell, std::pair<Cell, Cell>> doorExit_;   // door -> (cell in front, cell three tiles out)
     std::vector<Cell> waypoints_;
 };
 
@@ -577,7 +615,8 @@ std::vector<std::string> checkLevelRules(const LevelFile& level, int world) {
     std::vector<LevelFile::Problem> loadProblems;
     if (!level.validate(loadProblems)) {
         std::vector<std::string> out;
-        for (const LevelFile::Problem& p : loadProblems) out.push_back("the loader refuses it: " + p.message);
+        for (const LevelFile::Problem& p : loadProblems)
+            out.push_back("the loader refuses it: " + p.message);
         return out;
     }
     Rules rules(level, world);

@@ -27,7 +27,8 @@ std::vector<uint8_t> emptyTrueType() {
 
 std::vector<uint8_t> levelPicture(const LevelFile& level, int world) {
     const int ts = level.tileSize;
-    if (ts <= 0 || ts % 8 != 0) throw std::invalid_argument("the level picture needs a tile size that is a multiple of 8");
+    if (ts <= 0 || ts % 8 != 0)
+        throw std::invalid_argument("the level picture needs a tile size that is a multiple of 8");
     struct Palette {
         Rgba wall, wallEdge, floorA, floorB, fast, slow;
     };
@@ -42,18 +43,24 @@ std::vector<uint8_t> levelPicture(const LevelFile& level, int world) {
     const int w = level.width, h = level.height;
     std::vector<int> kinds(size_t(w) * size_t(h), TileKind::Wall);
     for (const LevelFile::Cell& c : level.cells) {
-        if (c.x >= 0 && c.y >= 0 && c.x < w && c.y < h) kinds[size_t(c.y) * size_t(w) + size_t(c.x)] = c.tileKind;
+        if (c.x >= 0 && c.y >= 0 && c.x < w && c.y < h)
+            kinds[size_t(c.y) * size_t(w) + size_t(c.x)] = c.tileKind;
     }
     const int blocksPerTile = ts / 8;
     return encodeFlatBlockJpeg(w * ts, h * ts, [&](int bx, int by) {
-        const int x = bx / blocksPerTile, y = by / blocksPerTile;  // the tile, rows from the top as in the file
+        const int x = bx / blocksPerTile,
+                  y = by / blocksPerTile;  // the tile, rows from the top as in the file
         const int kind = kinds[size_t(y) * size_t(w) + size_t(x)];
         const bool edge = by % blocksPerTile == 0;  // the top row of blocks of a tile
         switch (kind) {
-            case TileKind::Floor: return (x + y) % 2 == 0 ? p.floorA : p.floorB;
-            case TileKind::Fast: return edge ? p.floorA : p.fast;
-            case TileKind::Slow: return edge ? p.floorB : p.slow;
-            default: return edge ? p.wallEdge : p.wall;
+            case TileKind::Floor:
+                return (x + y) % 2 == 0 ? p.floorA : p.floorB;
+            case TileKind::Fast:
+                return edge ? p.floorA : p.fast;
+            case TileKind::Slow:
+                return edge ? p.floorB : p.slow;
+            default:
+                return edge ? p.wallEdge : p.wall;
         }
     });
 }

@@ -8,13 +8,15 @@ namespace {
 
 // Deflate output: bits are packed from the least significant end of each byte.
 class BitWriter {
-public:
+  public:
     void bits(uint32_t value, int count) {
-        for (int i = 0; i < count; ++i) bit((value >> i) & 1u);
+        for (int i = 0; i < count; ++i)
+            bit((value >> i) & 1u);
     }
     // Huffman codes go out most significant bit first.
     void code(uint32_t value, int length) {
-        for (int i = length - 1; i >= 0; --i) bit((value >> i) & 1u);
+        for (int i = length - 1; i >= 0; --i)
+            bit((value >> i) & 1u);
     }
     std::vector<uint8_t> finish() {
         if (used_ > 0) out_.push_back(current_);
@@ -23,7 +25,7 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     void bit(uint32_t b) {
         current_ = uint8_t(current_ | (b << used_));
         if (++used_ == 8) {
@@ -54,15 +56,16 @@ struct LengthCode {
     int base;
     int extra;
 };
-constexpr LengthCode kLengths[29] = {{3, 0},   {4, 0},   {5, 0},   {6, 0},   {7, 0},   {8, 0},   {9, 0},   {10, 0},
-                                     {11, 1},  {13, 1},  {15, 1},  {17, 1},  {19, 2},  {23, 2},  {27, 2},  {31, 2},
-                                     {35, 3},  {43, 3},  {51, 3},  {59, 3},  {67, 4},  {83, 4},  {99, 4},  {115, 4},
-                                     {131, 5}, {163, 5}, {195, 5}, {227, 5}, {258, 0}};
+constexpr LengthCode kLengths[29] = {
+    {3, 0},  {4, 0},  {5, 0},  {6, 0},   {7, 0},   {8, 0},   {9, 0},   {10, 0},  {11, 1}, {13, 1},
+    {15, 1}, {17, 1}, {19, 2}, {23, 2},  {27, 2},  {31, 2},  {35, 3},  {43, 3},  {51, 3}, {59, 3},
+    {67, 4}, {83, 4}, {99, 4}, {115, 4}, {131, 5}, {163, 5}, {195, 5}, {227, 5}, {258, 0}};
 
 // A copy of the previous byte, `length` (3 to 258) times: distance 1 is distance code 0.
 void run(BitWriter& w, int length) {
     int i = 28;
-    while (kLengths[i].base > length) --i;
+    while (kLengths[i].base > length)
+        --i;
     literalOrLength(w, 257 + i);
     w.bits(uint32_t(length - kLengths[i].base), kLengths[i].extra);
     w.code(0, 5);
@@ -90,13 +93,15 @@ uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc) {
         std::array<uint32_t, 256> t{};
         for (uint32_t n = 0; n < 256; ++n) {
             uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1u) ? 0xedb88320u ^ (c >> 1) : c >> 1;
             t[n] = c;
         }
         return t;
     }();
     crc = ~crc;
-    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xffu] ^ (crc >> 8);
+    for (size_t i = 0; i < size; ++i)
+        crc = table[(crc ^ data[i]) & 0xffu] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -117,7 +122,8 @@ std::vector<uint8_t> zlibCompress(const std::vector<uint8_t>& data) {
     while (i < data.size()) {
         literalOrLength(w, data[i]);
         size_t same = 0;
-        while (i + 1 + same < data.size() && data[i + 1 + same] == data[i]) ++same;
+        while (i + 1 + same < data.size() && data[i + 1 + same] == data[i])
+            ++same;
         i += 1;
         while (same >= 3) {
             const int length = int(std::min<size_t>(same, 258));
@@ -150,7 +156,8 @@ void IndexedImage::fill(int x, int y, int w, int h, uint8_t index) {
     const int x0 = std::max(0, x), y0 = std::max(0, y);
     const int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
     for (int row = y0; row < y1; ++row)
-        std::fill(pixels_.begin() + long(row) * width_ + x0, pixels_.begin() + long(row) * width_ + x1, index);
+        std::fill(pixels_.begin() + long(row) * width_ + x0, pixels_.begin() + long(row) * width_ + x1,
+                  index);
 }
 
 void IndexedImage::outline(int x, int y, int w, int h, int thickness, uint8_t index) {
@@ -188,8 +195,10 @@ std::vector<uint8_t> IndexedImage::encodePng() const {
         const bool sameAsAbove = y > 0 && std::equal(row, row + width_, row - width_);
         raw.push_back(sameAsAbove ? 2 : 1);
         for (int x = 0; x < width_; ++x) {
-            if (sameAsAbove) raw.push_back(0);
-            else raw.push_back(uint8_t(row[x] - (x > 0 ? row[x - 1] : 0)));
+            if (sameAsAbove)
+                raw.push_back(0);
+            else
+                raw.push_back(uint8_t(row[x] - (x > 0 ? row[x - 1] : 0)));
         }
     }
     chunk(out, "IDAT", zlibCompress(raw));

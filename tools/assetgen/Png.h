@@ -15,7 +15,7 @@ struct Rgba {
 
 // A palette picture: one palette index per pixel, rows from the top.
 class IndexedImage {
-public:
+  public:
     IndexedImage(int width, int height);
 
     int width() const { return width_; }
@@ -32,7 +32,7 @@ public:
 
     std::vector<uint8_t> encodePng() const;
 
-private:
+  private:
     int width_;
     int height_;
     std::vector<Rgba> palette_;

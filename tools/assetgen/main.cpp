@@ -51,7 +51,8 @@ bool loadLevel(const std::string& path, LevelFile& level) {
     }
     std::vector<LevelFile::Problem> problems;
     if (!LevelFile::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), level, problems)) {
-        for (const LevelFile::Problem& p : problems) std::printf("%s: %s\n", path.c_str(), p.message.c_str());
+        for (const LevelFile::Problem& p : problems)
+            std::printf("%s: %s\n", path.c_str(), p.message.c_str());
         return false;
     }
     return true;
@@ -66,7 +67,8 @@ int atlases(const std::string& list, const std::string& dir) {
     std::vector<assetgen::FrameSpec> frames;
     std::vector<std::string> errors;
     if (!assetgen::parseFrameList(text, frames, errors)) {
-        for (const std::string& e : errors) std::printf("%s: %s\n", list.c_str(), e.c_str());
+        for (const std::string& e : errors)
+            std::printf("%s: %s\n", list.c_str(), e.c_str());
         return 1;
     }
     bool ok = true;
@@ -106,8 +108,8 @@ int files(const std::string& list, const std::string& dir) {
         } else if (kind == "image") {
             int w = 0, h = 0;
             char name[256] = {0};
-            if (std::sscanf(rest.c_str(), "%dx%d %255[^\n]", &w, &h, name) == 3 && w > 0 && h > 0 && w <= 4096 &&
-                h <= 4096) {
+            if (std::sscanf(rest.c_str(), "%dx%d %255[^\n]", &w, &h, name) == 3 && w > 0 && h > 0 &&
+                w <= 4096 && h <= 4096) {
                 written = writeFile(dir + "/" + name, assetgen::placeholderPng(name, w, h));
             } else {
                 std::printf("%s: line %d: expected: image <width>x<height> <name>\n", list.c_str(), number);
@@ -138,9 +140,12 @@ int rules(int count, char** paths) {
             status = 1;
             continue;
         }
-        const std::vector<std::string> problems = assetgen::checkLevelRules(level, assetgen::worldOfLevelName(paths[i]));
-        for (const std::string& p : problems) std::printf("%s: %s\n", paths[i], p.c_str());
-        std::printf("%s: %s\n", paths[i], problems.empty() ? "follows the level rules" : "breaks the level rules");
+        const std::vector<std::string> problems =
+            assetgen::checkLevelRules(level, assetgen::worldOfLevelName(paths[i]));
+        for (const std::string& p : problems)
+            std::printf("%s: %s\n", paths[i], p.c_str());
+        std::printf("%s: %s\n", paths[i],
+                    problems.empty() ? "follows the level rules" : "breaks the level rules");
         if (!problems.empty()) status = 1;
     }
     return status;

@@ -1,0 +1,671 @@
+#include "player/AutoPlayer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <limits>
+
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+#include "engine/UserDefault.h"
+#include "level/GameScene.h"
+#include "level/Gui.h"
+#include "player/SceneProbe.h"
+#include "player/TouchInput.h"
+#include "services/BonusActivation.h"
+#include "services/Utils.h"
+#include "store/ShopScene.h"
+#include "world/Actor.h"
+#include "world/DoorSide.h"
+#include "world/Items.h"
+#include "world/MainActor.h"
+#include "world/ObjectCode.h"
+#include "world/TileKind.h"
+#include "world/TiledMap.h"
+
+namespace player {
+
+namespace {
+
+// Button handlers accept a tap only more than 0.1 s after the last one they took.
+constexpr double kPressGap = 0.2;
+// Points between two drawn points: the drawer drops points 16 points or less apart once it snapped.
+constexpr float kStrokeStep = 22.f;
+constexpr float kMinGap = 17.f;
+// One stroke covers at most this many cells; then the route is planned again from where the hero is.
+constexpr size_t kLegCells = 9;
+// Drawn points stay this far inside the screen.
+constexpr float kScreenMargin = 30.f;
+// While the hero walks, a new stroke at most this often.
+constexpr double kReplanSeconds = 0.6;
+// The hero's side of every object contact (half his radius) and the drawer's snapping reach.
+constexpr float kHeroContact = 5.f;
+constexpr float kSnapReach = 16.5f;
+constexpr float kMargin = 6.f;
+// Gems are collected on the way when they cost at most this much more than the way to the next key.
+constexpr float kGemPrice = 5.f;
+constexpr int kGemTimeReserve = 25;  // seconds left below which gems are left alone
+// An enemy this many tiles away matters when the route is planned again while walking.
+constexpr float kThreatTiles = 5.f;
+constexpr int kRevivePrice = 100;
+
+bool visible(const Items* item) {
+    return item->rootNode != nullptr && item->rootNode->isVisible();
+}
+
+float smallRadius(const Items* item) {
+    const eng::Size size = item->getSize();
+    return std::trunc(std::min(size.width, size.height) / 2.f);
+}
+
+float largeRadius(const Items* item) {
+    const eng::Size size = item->getSize();
+    return std::trunc(std::max(size.width, size.height) / 2.f);
+}
+
+bool isDoor(int code) {
+    return code >= ObjectCode::GreenDoor && code <= ObjectCode::HiddenDoor;
+}
+
+bool isHungryDoor(int code) {
+    return code >= ObjectCode::HungryDoorBack && code <= ObjectCode::HungryDoorFront;
+}
+
+bool isLauncher(int code) {
+    return code >= ObjectCode::ArrowUp && code <= ObjectCode::ArrowDown;
+}
+
+Cell cellOfObject(const Items* item, int tileSize) {
+    const eng::Vec2 p = item->getPosition();
+    const float t = static_cast<float>(tileSize);
+    return {static_cast<int>(std::lround(p.x / t)), static_cast<int>(std::lround(p.y / t))};
+}
+
+bool wallAt(const TiledMap& map, int x, int y) {
+    if (x < 0 || y < 0 || x >= map.width || y >= map.height) return true;
+    return map.grid[static_cast<size_t>(x)][static_cast<size_t>(y)]->tileKind == TileKind::Wall;
+}
+
+// A door takes the hero, and the drawer stops on it, only from its open side.
+bool onOpenSide(const Items* door, const eng::Vec2& p) {
+    const eng::Vec2 o = door->getPosition();
+    switch (door->entrySide) {
+        case DoorSide::Front:
+            return p.y <= o.y;
+        case DoorSide::Back:
+            return p.y >= o.y;
+        case DoorSide::Left:
+            return p.x >= o.x;
+        case DoorSide::Right:
+            return p.x <= o.x;
+        default:
+            return true;
+    }
+}
+
+// The cell in front of a door's open side.
+Cell entryCell(const Items* door, int tileSize) {
+    Cell c = cellOfObject(door, tileSize);
+    switch (door->entrySide) {
+        case DoorSide::Front:
+            --c.y;
+            break;
+        case DoorSide::Back:
+            ++c.y;
+            break;
+        case DoorSide::Left:
+            ++c.x;
+            break;
+        case DoorSide::Right:
+            --c.x;
+            break;
+        default:
+            break;
+    }
+    return c;
+}
+
+// Where a door lets the hero out: three tiles out on its open side (the door exit's own rule).
+std::optional<Cell> tubeExitCell(const Items* door, const TiledMap& map) {
+    const Cell c = cellOfObject(door, map.tileSize);
+    if (wallAt(map, c.x - 1, c.y) && wallAt(map, c.x + 1, c.y))
+        return Cell{c.x, wallAt(map, c.x, c.y - 1) ? c.y + 3 : c.y - 3};
+    if (wallAt(map, c.x, c.y - 1) && wallAt(map, c.x, c.y + 1))
+        return Cell{wallAt(map, c.x - 1, c.y) ? c.x + 3 : c.x - 3, c.y};
+    return std::nullopt;
+}
+
+bool heroInDoorOf(const Actor* hero, int code) {
+    switch (code) {
+        case ObjectCode::GreenDoor:
+            return hero->inGreenDoor;
+        case ObjectCode::BlueDoor:
+            return hero->inBlueDoor;
+        case ObjectCode::RedDoor:
+            return hero->inRedDoor;
+        case ObjectCode::YellowDoor:
+            return hero->inYellowDoor;
+        case ObjectCode::HiddenDoor:
+            return hero->inHiddenDoor;
+        default:
+            return false;
+    }
+}
+
+eng::Vec2 launcherStep(int direction) {
+    switch (direction) {
+        case 0:
+            return {0, -1};
+        case 1:
+            return {0, 1};
+        case 2:
+            return {1, 0};
+        default:
+            return {-1, 0};
+    }
+}
+
+// The planner for the level as it stands: walls, then what the hero must not touch and where it is
+// dangerous. `relaxed` leaves the enemies and the timed hazards out (a last try when nothing else goes).
+// Objects in `exempt` are the route's own goal and are not kept away from.
+RoutePlanner buildPlanner(const GameScene* g, bool relaxed, const std::vector<const Items*>& exempt) {
+    const TiledMap& map = *g->tiledMap;
+    RoutePlanner planner(map);
+    const float t = static_cast<float>(map.tileSize);
+    for (int x = 0; x < map.width; ++x) {
+        for (int y = 0; y < map.height; ++y) {
+            const AstarNode* cell = map.grid[static_cast<size_t>(x)][static_cast<size_t>(y)];
+            if (cell->burnState == 4) planner.setBlocked({x, y}, true);
+            if (cell->tileKind == TileKind::Slow) planner.addCost({x, y}, 1.5f);
+        }
+    }
+    for (const Items* item : g->allItems) {
+        if (!visible(item) || std::find(exempt.begin(), exempt.end(), item) != exempt.end()) continue;
+        const eng::Vec2 at = item->getPosition();
+        const int code = item->objectCode;
+        if (code == ObjectCode::Hole || code == ObjectCode::Gas) {
+            planner.keepAway(at, smallRadius(item) + kHeroContact + kMargin);
+        } else if (code == ObjectCode::TrapRising || code == ObjectCode::TrapLowering) {
+            if (item->armed) {
+                planner.keepAway(at, smallRadius(item) + kHeroContact + kMargin);
+            } else if (!relaxed) {
+                planner.addDanger(at, 1.5f * t, 6.f);
+            }
+        } else if (isLauncher(code)) {
+            if (relaxed) continue;
+            const eng::Vec2 step = launcherStep(item->arrowDirection);
+            for (float d = 0; d <= 112.f; d += 16.f)
+                planner.addDanger(at + step * d, 0.9f * t, 6.f);
+            if (item->secondarySprite != nullptr && item->secondarySprite->isVisible())
+                planner.keepAway(item->secondarySprite->getPosition(), 3.f * smallRadius(item) + kHeroContact + 10.f);
+        } else if (code == ObjectCode::Reaper) {
+            if (item->mainSprite != nullptr && item->mainSprite->isVisible())
+                planner.keepAway(at, largeRadius(item) + kHeroContact + 2 * kMargin);
+        } else if (code == ObjectCode::Banana || code == ObjectCode::EnergySwitch) {
+            planner.keepAway(at, smallRadius(item) + kHeroContact + kMargin);
+        } else if (code == ObjectCode::Barrel) {
+            planner.keepAway(at, std::max(kSnapReach, kHeroContact) + smallRadius(item) + kMargin);
+        } else if (isDoor(code)) {
+            planner.keepAway(at, kSnapReach + smallRadius(item) + kMargin,
+                             [item](const eng::Vec2& p) { return onOpenSide(item, p); });
+        }
+    }
+    if (relaxed) return planner;
+    for (const Actor* enemy : g->enemiesInOrder()) {
+        if (enemy->rootNode == nullptr || !enemy->rootNode->isVisible()) continue;
+        const eng::Vec2 at = enemy->getPosition();
+        const float reach = enemy->radius + (g->hero != nullptr ? g->hero->radius : 10.f);
+        if (enemy->isStunned) {
+            planner.keepAway(at, reach + kMargin);
+            continue;
+        }
+        const bool hunting = enemy->isAlerted || enemy->seesHero || enemy->isJumping || enemy->jumpPending;
+        planner.keepAway(at, reach + 2 * kMargin + (hunting ? t / 2 : 0.f));
+        planner.addDanger(at, (hunting ? 7.f : 5.f) * t, hunting ? 14.f : 9.f);
+        if (enemy->targetPoint) planner.addDanger(*enemy->targetPoint, 2.5f * t, 5.f);
+    }
+    return planner;
+}
+
+std::vector<const Items*> itemsWith(const GameScene* g, bool (*match)(int)) {
+    std::vector<const Items*> out;
+    for (const Items* item : g->allItems)
+        if (visible(item) && match(item->objectCode)) out.push_back(item);
+    return out;
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(TouchInput& input, int attempts) : input_(input), attempts_(attempts) {}
+
+void AutoPlayer::frame(double now, int failures, FollowUp followUp) {
+    now_ = now;
+    if (stroke_.active()) {
+        continueStroke();
+        return;
+    }
+    if (auto* shop = runningLayer<ShopScene>()) {
+        press(shop->playButton);
+        return;
+    }
+    if (GameScene* g = runningLayer<GameScene>()) playLevel(g, failures, followUp);
+}
+
+bool AutoPlayer::press(const eng::MenuItem* item) {
+    if (now_ - lastPress_ < kPressGap) return false;
+    const std::optional<eng::Vec2> point = pressPoint(item);
+    if (!point) return false;
+    input_.tap(*point);
+    lastPress_ = now_;
+    return true;
+}
+
+void AutoPlayer::startStroke(std::vector<eng::Vec2> points) {
+    if (points.size() < 2) return;
+    stroke_.points = std::move(points);
+    stroke_.next = 1;
+    input_.down(stroke_.points.front());
+}
+
+void AutoPlayer::continueStroke() {
+    // One point a frame: the drawer takes a point only more than 10 ms after the last one.
+    if (stroke_.next + 1 < stroke_.points.size()) {
+        input_.move(stroke_.points[stroke_.next++]);
+        return;
+    }
+    input_.move(stroke_.points.back());
+    input_.up(stroke_.points.back());
+    stroke_.next = stroke_.points.size() + 1;
+    strokeEnded_ = now_;
+}
+
+void AutoPlayer::playLevel(GameScene* g, int failures, FollowUp followUp) {
+    if (g != level_) {
+        level_ = g;
+        plannedExit_ = nullptr;
+        idleStrokes_ = 0;
+        lastProgress_ = now_;
+        progressPoint_ = g->hero != nullptr ? g->hero->getPosition() : eng::Vec2();
+        progressItems_ = 0;
+        givingUp_ = false;
+    }
+    MainActor* hero = g->hero;
+    if (hero == nullptr || g->tiledMap == nullptr || g->levelLayer == nullptr) return;
+
+    if (g->tutorialActive) {
+        press(menuItem(g->tutorialMenu, 0));
+        return;
+    }
+    if (g->tutorialPanel2 != nullptr && g->tutorialPanel2->isVisible() && g->tutorialMenu2 != nullptr &&
+        g->tutorialMenu2->isEnabled()) {
+        press(menuItem(g->tutorialMenu2, 0));
+        return;
+    }
+    if (g->levelFinished) {
+        if (g->trophyPopup != nullptr && g->trophyPopup->isRunning() && !g->trophyPopup->closed) {
+            press(g->trophyPopup->skipItem);
+            return;
+        }
+        if (!g->endPanelReady) return;
+        if (followUp == FollowUp::Next) press(menuItem(g->endPanelMenu, 2));
+        if (followUp == FollowUp::Leave) press(menuItem(g->endPanelMenu, 0));
+        return;
+    }
+    if (g->reviveShown) {
+        handleRevive(g, failures);
+        return;
+    }
+    if (givingUp_) {
+        giveUp(g);
+        return;
+    }
+    const bool held = g->startWaiting || g->tutorialPause || g->scenePaused || g->fightPending ||
+                      (g->gui != nullptr && g->gui->paused) || hero->isDying || hero->isDead || hero->isCaught;
+    if (held) {
+        lastProgress_ = now_;  // waiting on the game is no lack of progress
+        return;
+    }
+    watchProgress(g);
+    if (givingUp_) return;
+    if (hero->isInTube) {
+        leaveDoor(g);
+        return;
+    }
+    if (hero->isSliding) return;
+    if (routeDue(g)) drawRoute(g);
+}
+
+void AutoPlayer::handleRevive(GameScene* g, int failures) {
+    if (failures >= attempts_) {
+        press(g->reviveExitItem);
+        return;
+    }
+    // A revive keeps what the try has collected; it is paid with a token, or with crystals while they last.
+    if (press(g->tokenReviveItem)) return;
+    const int wallet = eng::UserDefault::getInstance()->getIntegerForKey(kWalletKey, kWalletDefault);
+    if (wallet >= kRevivePrice && press(g->buyReviveItem)) return;
+    press(g->reviveReplayItem);
+}
+
+void AutoPlayer::watchProgress(const GameScene* g) {
+    const MainActor* hero = g->hero;
+    const int items = hero->keysCollected + hero->gemsCollected + hero->sandwiches;
+    const eng::Vec2 at = hero->getPosition();
+    if (items != progressItems_ || at.distance(progressPoint_) > 1.5f * static_cast<float>(g->tiledMap->tileSize)) {
+        progressItems_ = items;
+        progressPoint_ = at;
+        lastProgress_ = now_;
+        return;
+    }
+    if (now_ - lastProgress_ > kStallSeconds) {
+        givingUp_ = true;
+        givingUpSince_ = now_;
+        if (onGiveUp_) onGiveUp_("stuck: no way forward found");
+    }
+}
+
+void AutoPlayer::giveUp(GameScene* g) {
+    Gui* gui = g->gui;
+    if (gui == nullptr) return;
+    if (gui->exitConfirmMenu != nullptr && gui->exitConfirmMenu->isEnabled()) {
+        press(menuItem(gui->exitConfirmMenu, 0));
+    } else if (gui->paused && gui->pauseMenu != nullptr && gui->pauseMenu->isVisible()) {
+        press(menuItem(gui->pauseMenu, 4));
+    } else {
+        press(menuItem(gui->pauseButtonMenu, 0));
+    }
+}
+
+bool AutoPlayer::routeDue(const GameScene* g) const {
+    if (now_ - strokeEnded_ < 0.1) return false;  // the hero starts walking a frame after the stroke
+    const MainActor* hero = g->hero;
+    if (!hero->isMoving || hero->isHiding) return true;
+    if (now_ - strokeEnded_ < kReplanSeconds) return false;
+    if (hero->routeQueue.empty()) return true;
+    const float threat = kThreatTiles * static_cast<float>(g->tiledMap->tileSize);
+    for (const Actor* enemy : g->enemiesInOrder())
+        if (!enemy->isStunned && enemy->getPosition().distance(hero->getPosition()) < threat) return true;
+    return false;
+}
+
+void AutoPlayer::leaveDoor(GameScene* g) {
+    const MainActor* hero = g->hero;
+    Items* door = nullptr;
+    if (plannedExit_ != nullptr && visible(plannedExit_) && heroInDoorOf(hero, plannedExit_->objectCode)) {
+        door = plannedExit_;
+    } else {
+        // Not the planned door: leave by the first door of the colour he is in that lets him out.
+        for (Items* item : g->allItems) {
+            if (visible(item) && isDoor(item->objectCode) && heroInDoorOf(hero, item->objectCode) &&
+                tubeExitCell(item, *g->tiledMap)) {
+                door = item;
+                break;
+            }
+        }
+    }
+    if (door == nullptr || now_ - lastPress_ < kPressGap) return;
+    const eng::Vec2 screen = toScreen(g->levelLayer, door->getPosition());
+    if (onScreen(screen, kScreenMargin)) {
+        input_.tap(screen);
+        lastPress_ = now_;
+        plannedExit_ = nullptr;
+        return;
+    }
+    // Off the screen: drag the view so that the door comes into it, then tap it.
+    const eng::Size size = eng::Director::getInstance()->getVisibleSize();
+    const eng::Vec2 centre(size.width / 2, size.height / 2);
+    eng::Vec2 shift = centre - screen;
+    shift.x = std::clamp(shift.x, -(size.width / 2 - kScreenMargin), size.width / 2 - kScreenMargin);
+    shift.y = std::clamp(shift.y, -(size.height / 2 - kScreenMargin), size.height / 2 - kScreenMargin);
+    const eng::Vec2 from = centre - shift * 0.5f;
+    std::vector<eng::Vec2> points;
+    for (int i = 0; i <= 6; ++i)
+        points.push_back(from + shift * (static_cast<float>(i) / 6.f));
+    startStroke(points);
+    lastPress_ = now_;
+}
+
+std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
+    const TiledMap& map = *g->tiledMap;
+    const int t = map.tileSize;
+    const MainActor* hero = g->hero;
+    RoutePlanner planner = buildPlanner(g, false, {});
+    const Cell start = planner.cellOf(hero->getPosition());
+
+    // The goals: every key left, or the open exit once they are all held.
+    std::vector<const Items*> goals;
+    for (const Items* item : g->allItems)
+        if (visible(item) && item->objectCode == ObjectCode::Key) goals.push_back(item);
+    if (goals.empty()) {
+        if (!hero->exitOpen || g->exitDoor == nullptr) return std::nullopt;  // the exit is opening
+        goals.push_back(g->exitDoor);
+    }
+    std::vector<Cell> goalCells;
+    for (const Items* goal : goals)
+        goalCells.push_back(cellOfObject(goal, t));
+
+    // The main way, taking gems that lie close to it.
+    {
+        std::vector<const Items*> targets = goals;
+        std::vector<Cell> cells = goalCells;
+        std::vector<float> prices(goals.size(), 0.f);
+        if (g->gui == nullptr || g->gui->secondsLeft > kGemTimeReserve) {
+            for (const Items* item : g->allItems) {
+                if (!visible(item) || (item->objectCode != ObjectCode::Gem && item->objectCode != ObjectCode::Crystal))
+                    continue;
+                targets.push_back(item);
+                cells.push_back(cellOfObject(item, t));
+                prices.push_back(kGemPrice);
+            }
+        }
+        std::vector<Cell> way = planner.path(start, cells, prices);
+        if (!way.empty()) {
+            Plan plan;
+            for (size_t i = 0; i < cells.size(); ++i) {
+                if (cells[i] != way.back()) continue;
+                plan.finish = targets[i]->getPosition();
+                break;
+            }
+            plan.cells = std::move(way);
+            plan.what = "goal";
+            return plan;
+        }
+    }
+
+    std::optional<Plan> best;
+    float bestCost = std::numeric_limits<float>::infinity();
+    auto consider = [&](Plan plan, float cost) {
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = std::move(plan);
+        }
+    };
+
+    // A barrier switch that opens the way: every switch toggles every barrier.
+    for (const Items* sw : itemsWith(g, [](int code) { return code == ObjectCode::EnergySwitch; })) {
+        RoutePlanner toSwitch = buildPlanner(g, false, {sw});
+        const Cell at = cellOfObject(sw, t);
+        std::vector<Cell> way = toSwitch.path(start, {at});
+        if (way.empty()) continue;
+        RoutePlanner after = toSwitch;
+        for (const Items* barrier : g->allItems) {
+            if (barrier->objectCode != ObjectCode::EnergyBarrierOn && barrier->objectCode != ObjectCode::EnergyBarrierOff)
+                continue;
+            const Cell b = cellOfObject(barrier, t);
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    after.setBlocked({b.x + dx, b.y + dy}, !barrier->switchOn);
+        }
+        const std::vector<Cell> onward = after.path(at, goalCells);
+        if (onward.empty()) continue;
+        Plan plan;
+        plan.cells = std::move(way);
+        plan.finish = sw->getPosition();
+        plan.what = "switch";
+        const float cost = toSwitch.pathCost(plan.cells) + after.pathCost(onward);
+        consider(std::move(plan), cost);
+    }
+
+    // A hungry door in the way: feed it, or fetch a sandwich for it first.
+    for (const Items* door : itemsWith(g, isHungryDoor)) {
+        RoutePlanner after = planner;
+        const Cell d = cellOfObject(door, t);
+        // A fed door frees its whole block.
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                after.setBlocked({d.x + dx, d.y + dy}, false);
+        if (after.path(start, goalCells).empty()) continue;
+        if (hero->sandwiches > 0) {
+            // It eats from up to three tiles away.
+            const float reach = smallRadius(door) + 3.f * static_cast<float>(t) + kHeroContact - kMargin;
+            std::vector<Cell> near;
+            for (int x = d.x - 5; x <= d.x + 5; ++x)
+                for (int y = d.y - 5; y <= d.y + 5; ++y)
+                    if (planner.inside({x, y}) && planner.pointOf({x, y}).distance(door->getPosition()) < reach)
+                        near.push_back({x, y});
+            std::vector<Cell> way = planner.path(start, near);
+            if (way.empty()) continue;
+            Plan plan;
+            plan.cells = std::move(way);
+            plan.what = "hungry door";
+            const float cost = planner.pathCost(plan.cells);
+            consider(std::move(plan), cost);
+        } else {
+            for (const Items* sandwich : itemsWith(g, [](int code) { return code == ObjectCode::Sandwich; })) {
+                std::vector<Cell> way = planner.path(start, {cellOfObject(sandwich, t)});
+                if (way.empty()) continue;
+                Plan plan;
+                plan.cells = std::move(way);
+                plan.finish = sandwich->getPosition();
+                plan.what = "sandwich";
+                const float cost = planner.pathCost(plan.cells);
+                consider(std::move(plan), cost);
+            }
+        }
+    }
+
+    // A teleport door: in by one door, out of a door of the same colour, from where the goal is open.
+    for (Items* in : g->allItems) {
+        if (!visible(in) || !isDoor(in->objectCode)) continue;
+        RoutePlanner toDoor = buildPlanner(g, false, {in});
+        const Cell front = entryCell(in, t);
+        std::vector<Cell> way = toDoor.path(start, {front});
+        if (way.empty()) continue;
+        for (Items* out : g->allItems) {
+            if (!visible(out) || out->objectCode != in->objectCode) continue;
+            const std::optional<Cell> exit = tubeExitCell(out, map);
+            if (!exit || planner.isBlocked(*exit)) continue;
+            const std::vector<Cell> onward = planner.path(*exit, goalCells);
+            if (onward.empty()) continue;
+            Plan plan;
+            plan.cells = way;
+            plan.cells.push_back(cellOfObject(in, t));
+            plan.finish = in->getPosition();
+            plan.enterDoor = in;
+            plan.leaveDoor = out;
+            plan.what = "door";
+            const float cost = toDoor.pathCost(way) + planner.pathCost(onward) + 4.f;
+            consider(std::move(plan), cost);
+        }
+    }
+    if (best) return best;
+
+    // Nothing opens the way with everything kept at a distance: try again without the enemies.
+    RoutePlanner relaxed = buildPlanner(g, true, goals);
+    std::vector<Cell> way = relaxed.path(start, goalCells);
+    if (std::getenv("TAVO_PLAYER_DEBUG") && way.empty()) {
+        for (const Items* item : g->allItems) {
+            if (!visible(item)) continue;
+            std::fprintf(stderr, "item %d at (%.1f,%.1f) size %.1fx%.1f armed %d\n", item->objectCode, item->getPosition().x, item->getPosition().y, item->getSize().width, item->getSize().height, item->armed);
+        }
+        for (int y = relaxed.height() - 1; y >= 0; --y) {
+            for (int x = 0; x < relaxed.width(); ++x) {
+                char c = relaxed.isBlocked({x, y}) ? '#' : '.';
+                if (Cell{x, y} == start) c = '@';
+                for (const Cell& gc : goalCells)
+                    if (gc == Cell{x, y}) c = 'G';
+                std::fputc(c, stderr);
+            }
+            std::fputc('\n', stderr);
+        }
+    }
+    if (way.empty()) return std::nullopt;
+    Plan plan;
+    for (size_t i = 0; i < goalCells.size(); ++i) {
+        if (goalCells[i] != way.back()) continue;
+        plan.finish = goals[i]->getPosition();
+        break;
+    }
+    plan.cells = std::move(way);
+    plan.what = "relaxed";
+    return plan;
+}
+
+std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& plan,
+                                             const RoutePlanner& planner) const {
+    const eng::Vec2 heroAt = g->hero->getPosition();
+    // The corners of the leg, in level points: the planned cells, up to the first that is off the screen.
+    std::vector<eng::Vec2> corners{heroAt};
+    for (size_t i = 1; i < plan.cells.size() && i <= kLegCells; ++i) {
+        const bool last = i + 1 == plan.cells.size();
+        const eng::Vec2 p = last && plan.finish ? *plan.finish : planner.pointOf(plan.cells[i]);
+        if (!onScreen(toScreen(g->levelLayer, p), kScreenMargin)) break;
+        corners.push_back(p);
+    }
+    if (corners.size() < 2) return {};
+    // Points along the corners at an even step, every corner kept where it is far enough from the last.
+    std::vector<eng::Vec2> points{heroAt};
+    for (size_t i = 1; i < corners.size(); ++i) {
+        const eng::Vec2 a = corners[i - 1];
+        const eng::Vec2 b = corners[i];
+        const float length = a.distance(b);
+        for (float s = kStrokeStep; s < length; s += kStrokeStep) {
+            const eng::Vec2 p = a + (b - a) * (s / length);
+            if (p.distance(points.back()) >= kMinGap) points.push_back(p);
+        }
+        if (b.distance(points.back()) >= kMinGap) {
+            points.push_back(b);
+        } else if (i + 1 == corners.size() && points.size() > 1) {
+            points.back() = b;  // the leg ends exactly where it was planned to
+        }
+    }
+    if (points.size() < 2) return {};
+    std::vector<eng::Vec2> screen;
+    for (const eng::Vec2& p : points)
+        screen.push_back(toScreen(g->levelLayer, p));
+    return screen;
+}
+
+void AutoPlayer::drawRoute(GameScene* g) {
+    const MainActor* hero = g->hero;
+    // A stroke only starts on the hero, and he must be on the screen for it.
+    if (!onScreen(toScreen(g->levelLayer, hero->getPosition()), 4.f)) return;
+    std::optional<Plan> plan = makePlan(g);
+    if (std::getenv("TAVO_PLAYER_DEBUG") && (!plan || plan->cells.size() < 2)) {
+        static double lastNote = -10;
+        if (now_ - lastNote > 2) {
+            lastNote = now_;
+            std::fprintf(stderr, "t=%.2f hero (%.1f,%.1f) no plan %d\n", now_, hero->getPosition().x, hero->getPosition().y, plan ? int(plan->cells.size()) : -1);
+        }
+    }
+    if (!plan || plan->cells.size() < 2) return;
+    const RoutePlanner cells(0, 0, g->tiledMap->tileSize);  // only for the cells' points
+    std::vector<eng::Vec2> points = strokeFor(g, *plan, cells);
+    if (points.empty()) return;
+    if (std::getenv("TAVO_PLAYER_DEBUG")) {
+        std::fprintf(stderr, "t=%.2f hero (%.1f,%.1f) moving=%d plan %s cells=%zu first=(%d,%d) last=(%d,%d) pts=%zu\n", now_,
+                     hero->getPosition().x, hero->getPosition().y, hero->isMoving, plan->what.c_str(), plan->cells.size(),
+                     plan->cells[0].x, plan->cells[0].y, plan->cells.back().x, plan->cells.back().y, points.size());
+        for (auto& p : points) std::fprintf(stderr, "   (%.1f,%.1f)", p.x, p.y);
+        std::fprintf(stderr, "\n");
+    }
+    if (plan->enterDoor != nullptr) plannedExit_ = plan->leaveDoor;
+    idleStrokes_ = hero->isMoving ? 0 : idleStrokes_ + 1;
+    startStroke(std::move(points));
+}
+
+}  // namespace player

@@ -1,0 +1,94 @@
+// The built-in player: looks at the screen and plays with the finger, like a person would. In a level it
+// closes the tutorial panels, draws the hero's route in short strokes (planned on the loaded map: to each
+// key, then to the exit, around hazards and enemies; through a barrier switch, a hungry door or a teleport
+// door when the way is shut), taps the door to leave by, revives or replays after a death, and presses the
+// end panel's next or exit button; in the pre-level shop it presses PLAY. A try that gets nowhere for a
+// long time is given up through the pause panel's exit.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "player/RoutePlanner.h"
+
+namespace eng {
+class MenuItem;
+}
+class GameScene;
+class Items;
+
+namespace player {
+
+class TouchInput;
+
+// What to do on the end panel of a won level.
+enum class FollowUp {
+    Next,   // the next-level button: the next level in the world is the next one to play
+    Leave,  // the exit button: another level comes next
+    Stay,   // nothing: the run is over
+};
+
+class AutoPlayer {
+  public:
+    // Seconds without progress after which a try is given up.
+    static constexpr double kStallSeconds = 60.0;
+
+    AutoPlayer(TouchInput& input, int attempts);
+
+    // One frame of play, before the engine steps it. `failures` is how many tries of the level have
+    // failed so far (the death on the revive panel included).
+    void frame(double now, int failures, FollowUp followUp);
+    // Called when the player gives a try up (with the reason), before it leaves the level.
+    void setGiveUpListener(std::function<void(const std::string&)> listener) { onGiveUp_ = std::move(listener); }
+
+  private:
+    struct Stroke {
+        std::vector<eng::Vec2> points;  // screen points: down at the first, one move per frame, up at the last
+        size_t next = 0;
+        bool active() const { return next > 0 && next <= points.size(); }
+    };
+    struct Plan {
+        std::vector<Cell> cells;           // the hero's cell first
+        std::optional<eng::Vec2> finish;   // the object the route ends on (level point)
+        Items* enterDoor = nullptr;        // the route ends in this door...
+        Items* leaveDoor = nullptr;        // ...and the hero comes out of this one
+        std::string what;
+    };
+
+    void playLevel(GameScene* g, int failures, FollowUp followUp);
+    bool press(const eng::MenuItem* item);
+    void startStroke(std::vector<eng::Vec2> points);
+    void continueStroke();
+
+    void handleRevive(GameScene* g, int failures);
+    void leaveDoor(GameScene* g);
+    void drawRoute(GameScene* g);
+    bool routeDue(const GameScene* g) const;
+    std::optional<Plan> makePlan(GameScene* g);
+    std::vector<eng::Vec2> strokeFor(const GameScene* g, const Plan& plan, const RoutePlanner& planner) const;
+    void watchProgress(const GameScene* g);
+    void giveUp(GameScene* g);
+
+    TouchInput& input_;
+    int attempts_;
+    std::function<void(const std::string&)> onGiveUp_;
+    double now_ = 0;
+    double lastPress_ = -1;
+    Stroke stroke_;
+    double strokeEnded_ = -1;
+
+    // The level being played, to notice a new one.
+    const GameScene* level_ = nullptr;
+    Items* plannedExit_ = nullptr;  // the door to leave by once the hero is inside the planned door
+    int idleStrokes_ = 0;           // strokes in a row after which the hero did not move
+    double lastProgress_ = 0;       // when the hero last got anywhere
+    eng::Vec2 progressPoint_;
+    int progressItems_ = 0;
+    bool givingUp_ = false;
+    double givingUpSince_ = 0;
+};
+
+}  // namespace player

@@ -1,0 +1,64 @@
+// Watches the screens frame by frame and keeps the record of every level played: which level came up,
+// each death, the finish with its stars, time and gems, and when the level scene went away. It only looks;
+// whoever plays decides what happens next.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+#include "level/LevelErrorLayer.h"
+#include "player/Report.h"
+
+class GameScene;
+
+namespace player {
+
+class LevelTracker {
+  public:
+    // Looks at the screens after a frame.
+    void observe();
+    // One line of the game's log: the reason a level cannot be built is taken from it.
+    void noteLog(const std::string& line);
+
+    // The tracked level scene's layer while its scene exists, also while another screen is pushed over it.
+    GameScene* level() const { return layer_; }
+    // The open record, or nullptr.
+    LevelReport* open() { return open_ ? &reports_.back() : nullptr; }
+    // The level of the open record was won.
+    bool won() const { return open_ && won_; }
+    // Deaths and give-ups in the open record.
+    int failures() const { return failures_; }
+    // Set when the tracked level scene went away (popped or replaced) in the last observed frame.
+    bool levelLeft() const { return left_; }
+
+    // The player gave the running try up (it counts as a failed attempt).
+    void countGiveUp(const std::string& why);
+    // Closes the open record: as won when it was won, else with `result` and `note`.
+    void close(LevelResult result, const std::string& note);
+
+    const std::vector<LevelReport>& reports() const { return reports_; }
+
+  private:
+    void openRecord(const LevelRef& level);
+    void follow(GameScene* layer);
+    void update();
+    void finishWon();
+
+    eng::RefPtr<eng::Scene> scene_;  // kept to tell when the director lets go of it
+    GameScene* layer_ = nullptr;      // valid while scene_ is held
+    eng::RefPtr<LevelErrorLayer> lastError_;  // held so that a later one is never taken for it
+    std::vector<LevelReport> reports_;
+    bool open_ = false;
+    bool won_ = false;
+    bool wasDying_ = false;
+    bool left_ = false;
+    int failures_ = 0;
+    std::string unplayableReason_;
+};
+
+// The level named by Utils' selection (the level a new level scene is built for).
+LevelRef selectedLevel();
+
+}  // namespace player

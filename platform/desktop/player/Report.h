@@ -1,0 +1,44 @@
+// What the player prints: one line per level played and a summary at the end.
+//
+//   level 1-1  won          stars 3  time 1:02  gems 6/6  keys 2/2  attempts 1
+//   level 1-2  lost         stars 0  time 0:41  gems 2/6  keys 1/2  attempts 5  (out of attempts)
+//   level 3-4  not playable  (level lev3-3 cannot be played: ...)
+//   summary: 3 levels, 1 won, 1 lost, 1 not playable, 0 unfinished; stars 3/9; attempts 6; 9000 frames, 150.0 s
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "player/PlayerOptions.h"
+
+namespace player {
+
+enum class LevelResult {
+    Won,
+    Lost,         // every attempt ended in death, or the player gave the level up
+    NotPlayable,  // the level scene could not be built or run
+    Unfinished,   // the run ended (frame limit, end of the script) while the level was still on
+};
+
+struct LevelReport {
+    LevelRef level;
+    LevelResult result = LevelResult::Unfinished;
+    int stars = 0;
+    int secondsLeft = 0;  // at the finish, or when the level was left; negative past the time limit
+    int gems = 0;
+    int gemTotal = 0;
+    int keys = 0;
+    int keyTotal = 0;
+    int attempts = 0;  // tries: the first one plus each retry after a death or a give-up
+    std::string note;  // why it was lost, not playable or unfinished; or what did not work as it should
+};
+
+const char* resultName(LevelResult result);
+std::string formatLevelLine(const LevelReport& report);
+std::string formatSummary(const std::vector<LevelReport>& reports, int64_t frames, double gameSeconds);
+// The level's time as the end panel shows it: minutes and seconds of the absolute value, with a minus
+// sign past the limit ("-0:05").
+std::string formatTime(int seconds);
+
+}  // namespace player

@@ -1,0 +1,218 @@
+#include "player/RoutePlanner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <queue>
+#include <utility>
+
+#include "world/TileKind.h"
+#include "world/TiledMap.h"
+
+namespace player {
+
+namespace {
+
+// Steps to the eight neighbours; a direction's opposite is the direction with the last bit flipped.
+constexpr int kDx[8] = {1, -1, 0, 0, 1, -1, 1, -1};
+constexpr int kDy[8] = {0, 0, 1, -1, 1, -1, -1, 1};
+constexpr float kDiagonal = 1.41421356f;
+
+bool isDiagonal(int direction) {
+    return direction >= 4;
+}
+
+}  // namespace
+
+RoutePlanner::RoutePlanner(int width, int height, int tileSize)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), tileSize_(std::max(tileSize, 1)) {
+    const size_t cells = static_cast<size_t>(width_) * height_;
+    blocked_.assign(cells, 0);
+    cost_.assign(cells, 0.f);
+    forbidden_.assign(cells, 0);
+}
+
+RoutePlanner::RoutePlanner(const TiledMap& map) : RoutePlanner(map.width, map.height, map.tileSize) {
+    auto wall = [&map](int x, int y) {
+        if (x < 0 || y < 0 || x >= static_cast<int>(map.grid.size())) return false;
+        const auto& column = map.grid[static_cast<size_t>(x)];
+        if (y >= static_cast<int>(column.size()) || column[static_cast<size_t>(y)] == nullptr) return false;
+        return column[static_cast<size_t>(y)]->tileKind == TileKind::Wall;
+    };
+    for (int x = 0; x < width_; ++x) {
+        for (int y = 0; y < height_; ++y) {
+            const Cell cell{x, y};
+            if (wall(x, y)) {
+                setBlocked(cell, true);
+            } else if (wall(x - 1, y) || wall(x + 1, y) || wall(x, y - 1) || wall(x, y + 1)) {
+                addCost(cell, kBesideWallCost);
+            }
+        }
+    }
+}
+
+bool RoutePlanner::inside(const Cell& cell) const {
+    return cell.x >= 0 && cell.y >= 0 && cell.x < width_ && cell.y < height_;
+}
+
+bool RoutePlanner::isBlocked(const Cell& cell) const {
+    return !inside(cell) || blocked_[index(cell)] != 0;
+}
+
+void RoutePlanner::setBlocked(const Cell& cell, bool blocked) {
+    if (inside(cell)) blocked_[index(cell)] = blocked ? 1 : 0;
+}
+
+float RoutePlanner::cost(const Cell& cell) const {
+    return inside(cell) ? cost_[index(cell)] : 0.f;
+}
+
+void RoutePlanner::addCost(const Cell& cell, float cost) {
+    if (inside(cell)) cost_[index(cell)] += cost;
+}
+
+eng::Vec2 RoutePlanner::pointOf(const Cell& cell) const {
+    const float t = static_cast<float>(tileSize_);
+    return {static_cast<float>(cell.x) * t + kPointOffset, static_cast<float>(cell.y) * t + kPointOffset};
+}
+
+Cell RoutePlanner::cellOf(const eng::Vec2& point) const {
+    const float t = static_cast<float>(tileSize_);
+    return {static_cast<int>(std::trunc(point.x / t)), static_cast<int>(std::trunc(point.y / t))};
+}
+
+void RoutePlanner::keepAway(const eng::Vec2& centre, float radius,
+                            const std::function<bool(const eng::Vec2&)>& applies) {
+    if (radius <= 0) return;
+    const Cell low = cellOf(centre - eng::Vec2(radius + tileSize_, radius + tileSize_));
+    const Cell high = cellOf(centre + eng::Vec2(radius + tileSize_, radius + tileSize_));
+    for (int x = std::max(low.x, 0); x <= std::min(high.x, width_ - 1); ++x) {
+        for (int y = std::max(low.y, 0); y <= std::min(high.y, height_ - 1); ++y) {
+            const Cell cell{x, y};
+            const eng::Vec2 p = pointOf(cell);
+            const auto near = [&](const eng::Vec2& q) { return q.distance(centre) < radius && (!applies || applies(q)); };
+            if (near(p)) setBlocked(cell, true);
+            for (int d = 0; d < 8; ++d) {
+                const Cell next{x + kDx[d], y + kDy[d]};
+                if (!inside(next)) continue;
+                const eng::Vec2 middle = (p + pointOf(next)) * 0.5f;
+                if (!near(middle)) continue;
+                forbidden_[index(cell)] |= static_cast<uint8_t>(1u << d);
+                forbidden_[index(next)] |= static_cast<uint8_t>(1u << (d ^ 1));
+            }
+        }
+    }
+}
+
+void RoutePlanner::addDanger(const eng::Vec2& centre, float radius, float cost) {
+    if (radius <= 0 || cost <= 0) return;
+    const Cell low = cellOf(centre - eng::Vec2(radius, radius));
+    const Cell high = cellOf(centre + eng::Vec2(radius, radius));
+    for (int x = std::max(low.x, 0); x <= std::min(high.x, width_ - 1); ++x) {
+        for (int y = std::max(low.y, 0); y <= std::min(high.y, height_ - 1); ++y) {
+            const float d = pointOf({x, y}).distance(centre);
+            if (d < radius) addCost({x, y}, cost * (1.f - d / radius));
+        }
+    }
+}
+
+bool RoutePlanner::stepAllowed(const Cell& from, int direction) const {
+    if ((forbidden_[index(from)] >> direction) & 1u) return false;
+    if (!isDiagonal(direction)) return true;
+    // No cutting corners: the drawer's cell walk of a diagonal step passes one of the two side cells.
+    return !isBlocked({from.x + kDx[direction], from.y}) && !isBlocked({from.x, from.y + kDy[direction]});
+}
+
+std::vector<Cell> RoutePlanner::path(const Cell& from, const std::vector<Cell>& goals) const {
+    return path(from, goals, std::vector<float>(goals.size(), 0.f));
+}
+
+std::vector<Cell> RoutePlanner::path(const Cell& from, const std::vector<Cell>& goals,
+                                     const std::vector<float>& goalCosts) const {
+    if (!inside(from)) return {};
+    const float infinity = std::numeric_limits<float>::infinity();
+    // Per cell the lowest price of a goal there; infinity for no goal.
+    std::vector<float> goalPrice(blocked_.size(), infinity);
+    size_t goalsLeft = 0;
+    for (size_t i = 0; i < goals.size(); ++i) {
+        if (!inside(goals[i])) continue;
+        float& price = goalPrice[index(goals[i])];
+        if (price == infinity) ++goalsLeft;
+        price = std::min(price, i < goalCosts.size() ? goalCosts[i] : 0.f);
+    }
+    if (goalsLeft == 0) return {};
+
+    std::vector<float> best(blocked_.size(), infinity);
+    std::vector<int32_t> cameFrom(blocked_.size(), -1);
+    // Cost first, then cell index: equal costs always come out in the same order.
+    using Entry = std::pair<float, uint32_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    best[index(from)] = 0;
+    open.push({0.f, static_cast<uint32_t>(index(from))});
+    int32_t chosen = -1;
+    float chosenTotal = infinity;
+    while (!open.empty()) {
+        const auto [costSoFar, at] = open.top();
+        open.pop();
+        if (costSoFar > best[at]) continue;
+        // Nothing cheaper can come: every goal still open would cost at least this much, prices being >= 0.
+        if (costSoFar >= chosenTotal) break;
+        if (goalPrice[at] != infinity) {
+            if (costSoFar + goalPrice[at] < chosenTotal) {
+                chosenTotal = costSoFar + goalPrice[at];
+                chosen = static_cast<int32_t>(at);
+            }
+            if (--goalsLeft == 0) break;
+        }
+        const Cell cell{static_cast<int>(at % width_), static_cast<int>(at / width_)};
+        // A blocked cell is only ever a goal or the start; the path goes no further through it.
+        if (cell != from && isBlocked(cell)) continue;
+        for (int d = 0; d < 8; ++d) {
+            const Cell next{cell.x + kDx[d], cell.y + kDy[d]};
+            if (!inside(next)) continue;
+            const size_t n = index(next);
+            if (isBlocked(next) && goalPrice[n] == infinity) continue;
+            if (!stepAllowed(cell, d)) continue;
+            const float total = costSoFar + (isDiagonal(d) ? kDiagonal : 1.f) + cost_[n];
+            if (total < best[n]) {
+                best[n] = total;
+                cameFrom[n] = static_cast<int32_t>(at);
+                open.push({total, static_cast<uint32_t>(n)});
+            }
+        }
+    }
+    if (chosen < 0) return {};
+    std::vector<Cell> cells;
+    for (int32_t at = chosen; at >= 0; at = cameFrom[static_cast<size_t>(at)])
+        cells.push_back({at % width_, at / width_});
+    std::reverse(cells.begin(), cells.end());
+    return cells;
+}
+
+float RoutePlanner::pathCost(const std::vector<Cell>& cells) const {
+    float total = 0;
+    for (size_t i = 1; i < cells.size(); ++i) {
+        const bool diagonal = cells[i].x != cells[i - 1].x && cells[i].y != cells[i - 1].y;
+        total += (diagonal ? kDiagonal : 1.f) + cost(cells[i]);
+    }
+    return total;
+}
+
+std::vector<Cell> RoutePlanner::tour(const Cell& from, std::vector<Cell> stops, const Cell& last) const {
+    std::vector<Cell> cells{from};
+    Cell at = from;
+    while (!stops.empty()) {
+        const std::vector<Cell> leg = path(at, stops);
+        if (leg.empty()) break;  // the rest cannot be reached from here
+        cells.insert(cells.end(), leg.begin() + 1, leg.end());
+        at = leg.back();
+        stops.erase(std::find(stops.begin(), stops.end(), at));
+    }
+    const std::vector<Cell> leg = path(at, {last});
+    if (leg.empty()) return {};
+    cells.insert(cells.end(), leg.begin() + 1, leg.end());
+    return cells;
+}
+
+}  // namespace player

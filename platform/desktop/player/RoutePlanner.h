@@ -1,0 +1,93 @@
+// The built-in player's route planning on a level's tile grid: cheapest paths from cell to cell
+// around walls, things to keep away from and places that are dangerous, for the player to draw with the
+// finger.
+//
+// Cells are the map's grid cells. A cell's objects and characters stand on its tile point (column and row
+// times the tile size), but the route drawer gives a level point to the cell found by truncating each
+// coordinate over the tile size, so a tile point is the lower-left corner of the area the drawer counts
+// for its cell. The planner draws one point past that corner: the drawn point shows where the hero
+// will walk, and every point on a step between two neighbouring cells falls in one of the step's two
+// cells (or, for a diagonal, in a side cell, which must then be free), so the drawer's wall tests only ever
+// see planned cells.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/Geometry.h"
+
+class TiledMap;
+
+namespace player {
+
+struct Cell {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Cell& other) const { return x == other.x && y == other.y; }
+    bool operator!=(const Cell& other) const { return !(*this == other); }
+};
+
+class RoutePlanner {
+  public:
+    // Extra cost of a cell beside a wall: the drawer pushes points there a tile off the wall, so the
+    // route is straighter a tile away from it.
+    static constexpr float kBesideWallCost = 0.6f;
+
+    // The map's walls as they stand now (barriers and hungry doors change them during play).
+    explicit RoutePlanner(const TiledMap& map);
+    // An open grid of that size.
+    RoutePlanner(int width, int height, int tileSize);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int tileSize() const { return tileSize_; }
+    bool inside(const Cell& cell) const;
+    bool isBlocked(const Cell& cell) const;
+    void setBlocked(const Cell& cell, bool blocked);
+    float cost(const Cell& cell) const;
+    void addCost(const Cell& cell, float cost);
+
+    // How far past the tile point a cell's route point lies, in points on both axes.
+    static constexpr float kPointOffset = 1.f;
+
+    // The level point drawn for a cell, and the cell of a level point as the route drawer finds it.
+    eng::Vec2 pointOf(const Cell& cell) const;
+    Cell cellOf(const eng::Vec2& point) const;
+
+    // Keeps the route more than `radius` points from `centre`: every cell whose point lies closer is
+    // blocked, and so is every step whose middle passes closer. With `applies`, only for points it accepts
+    // (a door swallows the hero only from its open side).
+    void keepAway(const eng::Vec2& centre, float radius,
+                  const std::function<bool(const eng::Vec2&)>& applies = nullptr);
+    // Makes cells near `centre` dearer: `cost` at the centre, fading to nothing at `radius` points.
+    void addDanger(const eng::Vec2& centre, float radius, float cost);
+
+    // The cheapest path from `from` to whichever of `goals` is cheapest to reach: `from` first, the goal
+    // last. Steps go to the eight neighbours, diagonals only between two free cells. A goal may itself be
+    // blocked (an exit door set in a wall): it is then entered from a free neighbour. Empty when no goal
+    // can be reached.
+    std::vector<Cell> path(const Cell& from, const std::vector<Cell>& goals) const;
+    // The same with a price on each goal (`goalCosts`, one per goal): the goal whose path cost plus price
+    // is lowest wins, so a dear goal is taken only when it is much nearer than the others.
+    std::vector<Cell> path(const Cell& from, const std::vector<Cell>& goals, const std::vector<float>& goalCosts) const;
+    // The cost of a path returned by `path` (steps of 1 and 1.414 plus the costs of the cells entered).
+    float pathCost(const std::vector<Cell>& cells) const;
+
+    // From `from` to every stop, always to the nearest one left, then to `last`: the cells in order with
+    // the joints once. Stops that cannot be reached are left out; empty when `last` cannot be reached.
+    std::vector<Cell> tour(const Cell& from, std::vector<Cell> stops, const Cell& last) const;
+
+  private:
+    size_t index(const Cell& cell) const { return static_cast<size_t>(cell.y) * width_ + cell.x; }
+    bool stepAllowed(const Cell& from, int direction) const;
+
+    int width_ = 0;
+    int height_ = 0;
+    int tileSize_ = 1;
+    std::vector<uint8_t> blocked_;
+    std::vector<float> cost_;
+    std::vector<uint8_t> forbidden_;  // per cell, one bit per direction of a step that passes too close
+};
+
+}  // namespace player

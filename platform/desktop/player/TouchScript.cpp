@@ -1,0 +1,123 @@
+#include "player/TouchScript.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace player {
+
+namespace {
+
+bool phaseOf(const std::string& word, TouchPhase& out) {
+    if (word == "down") {
+        out = TouchPhase::Down;
+    } else if (word == "move") {
+        out = TouchPhase::Move;
+    } else if (word == "up") {
+        out = TouchPhase::Up;
+    } else if (word == "tap") {
+        out = TouchPhase::Tap;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A finite number that fills the whole word.
+bool numberOf(const std::string& word, double& out) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(word.c_str(), &end);
+    return end == word.c_str() + word.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+bool TouchScript::read(std::istream& in, std::string& error) {
+    events.clear();
+    next_ = 0;
+    std::string line;
+    int number = 0;
+    bool fingerDown = false;
+    while (std::getline(in, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> fields;
+        for (std::string word; words >> word;)
+            fields.push_back(word);
+        if (fields.empty()) continue;
+        auto fail = [&](const std::string& what) {
+            error = "line " + std::to_string(number) + ": " + what;
+            events.clear();
+            return false;
+        };
+        if (fields.size() != 4) return fail("expected <seconds> down|move|up|tap <x> <y>");
+        TouchEvent event;
+        double x = 0;
+        double y = 0;
+        if (!numberOf(fields[0], event.time) || event.time < 0) return fail("bad time \"" + fields[0] + "\"");
+        if (!phaseOf(fields[1], event.phase)) return fail("unknown phase \"" + fields[1] + "\"");
+        if (!numberOf(fields[2], x) || !numberOf(fields[3], y)) return fail("bad point");
+        if (!events.empty() && event.time < events.back().time) return fail("time goes back");
+        // The engine tracks one finger here: a second down or a stray move or up is a script fault.
+        if (event.phase == TouchPhase::Down || event.phase == TouchPhase::Tap) {
+            if (fingerDown) return fail(std::string(fields[1]) + " while the finger is down");
+            fingerDown = event.phase == TouchPhase::Down;
+        } else if (!fingerDown) {
+            return fail(std::string(fields[1]) + " without a finger down");
+        } else if (event.phase == TouchPhase::Up) {
+            fingerDown = false;
+        }
+        event.point = eng::Vec2(static_cast<float>(x), static_cast<float>(y));
+        events.push_back(event);
+    }
+    return true;
+}
+
+bool TouchScript::load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + path;
+        events.clear();
+        return false;
+    }
+    if (!read(in, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+std::vector<TouchEvent> TouchScript::take(double now) {
+    std::vector<TouchEvent> due;
+    // Recorded times are whole microseconds written with six decimals; the slack keeps them in their frame.
+    while (next_ < events.size() && events[next_].time <= now + 1e-7)
+        due.push_back(events[next_++]);
+    return due;
+}
+
+const char* TouchScript::phaseName(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Down:
+            return "down";
+        case TouchPhase::Move:
+            return "move";
+        case TouchPhase::Up:
+            return "up";
+        case TouchPhase::Tap:
+            break;
+    }
+    return "tap";
+}
+
+std::string TouchScript::format(const TouchEvent& event) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%.6f %s %.9g %.9g", event.time, phaseName(event.phase), event.point.x,
+                  event.point.y);
+    return line;
+}
+
+}  // namespace player
