@@ -79,6 +79,11 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     void StartExitAnim();
     void StopExitAnim();
 
+    // --- World-1 tutorials ---
+    // Close buttons of the first panel (every world-1 level) and of the second one (level indexes 0 and 3).
+    void CloseTutorial();
+    void CloseTutorial2();
+
     // --- Death and end of level (the frame loop's hand-overs) ---
     void performDeath();
     void showRevive();
@@ -221,6 +226,11 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     static constexpr int kTrophyPopupZ = 100;  // above every panel
 
   private:
+    // The set-up's tutorial panel, the start spotlight's dimming, and the world-1 tutorial content or, in the
+    // other worlds, the spotlight timer.
+    void buildTutorials();
+    // An "arrowLt.png" pointer on this layer, 64 points right of the lower-left corner of the door's picture.
+    eng::Sprite* tutorialPointer(const Items* door, int z);
     // Calls fn for every enemy in the visiting order.
     template <typename Fn>
     void forEachEnemy(Fn&& fn) const;

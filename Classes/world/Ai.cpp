@@ -27,6 +27,7 @@ namespace {
 
 // Cells whose score reaches this are never expanded: the wall doubling makes long hugging paths hit it.
 constexpr float kCutOff = 999999.0f;
+constexpr uint32_t kNotQueued = UINT32_MAX;
 
 // The cell holding a pixel point (division in floating point, truncated toward zero); null outside the grid.
 AstarNode* cellAt(TiledMap* map, const eng::Vec2& p) {
@@ -81,213 +82,57 @@ AstarNode* Ai::getBestFValue(std::vector<AstarNode*> /*list*/) {
     return cell;
 }
 
-// ---------------------------------------------------------------- the fast search's grid
-
-namespace {
-
-constexpr uint8_t kBlocked = 1;   // a Wall, or the frame around the grid: never a step
-constexpr uint8_t kNearWall = 2;  // a Wall among the cell's own neighbours: the cost doubles
-constexpr uint32_t kNoEntry = UINT32_MAX;
-
-// Column and row steps of the eight neighbours in the loader's order, and what each step costs.
-constexpr int kStepColumn[8] = {-1, -1, -1, 1, 1, 1, 0, 0};
-constexpr int kStepRow[8] = {0, -1, 1, 0, -1, 1, -1, 1};
-constexpr float kStepCost[8] = {10.f, 14.f, 14.f, 10.f, 14.f, 14.f, 10.f, 10.f};
-
-inline float octileTo(int column, int row, int goalColumn, int goalRow) {
-    const int dx = std::abs(column - goalColumn);
-    const int dy = std::abs(row - goalRow);
-    return float(10 * std::max(dx, dy) + 4 * std::min(dx, dy));
-}
-
-}  // namespace
-
-void Ai::rebuildGrid(TiledMap* map) {
-    gridMap_ = map;
-    gridWidth_ = map->width;
-    gridHeight_ = map->height;
-    stride_ = gridHeight_ + 2;
-    for (int k = 0; k < 8; ++k)
-        offsets_[k] = kStepColumn[k] * stride_ + kStepRow[k];
-    const size_t count = size_t(gridWidth_ + 2) * size_t(stride_);
-    nodes_.assign(count, nullptr);
-    wall_.assign(count, 0);
-    bits_.assign(count, kBlocked);
-    cells_.assign(count, Scratch{0, 0, 0, -1, 0, 0, 0});
-    searchNumber_ = 0;
-
-    gridUsable_ = map->grid.size() == size_t(gridWidth_);
-    for (int c = 0; gridUsable_ && c < gridWidth_; ++c) {
-        const std::vector<AstarNode*>& column = map->grid[size_t(c)];
-        if (column.size() != size_t(gridHeight_)) gridUsable_ = false;
-        for (int r = 0; gridUsable_ && r < gridHeight_; ++r) {
-            const int32_t i = (c + 1) * stride_ + r + 1;
-            nodes_[size_t(i)] = column[size_t(r)];
-            if (!column[size_t(r)]) gridUsable_ = false;
-        }
-    }
-    // The neighbour lists must be the loader's: those cells, in that order.
-    for (int c = 0; gridUsable_ && c < gridWidth_; ++c) {
-        for (int r = 0; gridUsable_ && r < gridHeight_; ++r) {
-            const int32_t i = (c + 1) * stride_ + r + 1;
-            const std::vector<AstarNode*>& listed = nodes_[size_t(i)]->neighbours;
-            size_t at = 0;
-            for (int k = 0; k < 8 && gridUsable_; ++k) {
-                AstarNode* expected = nodes_[size_t(i + offsets_[k])];
-                if (!expected) continue;
-                if (at >= listed.size() || listed[at] != expected) gridUsable_ = false;
-                ++at;
-            }
-            if (at != listed.size()) gridUsable_ = false;
-        }
-    }
-    if (!gridUsable_) {
-        eng::log("path search: the grid of the map is not laid out as the loader lays it out");
-        return;
-    }
-    for (int c = 0; c < gridWidth_; ++c)
-        for (int r = 0; r < gridHeight_; ++r) {
-            const size_t i = size_t((c + 1) * stride_ + r + 1);
-            wall_[i] = nodes_[i]->tileKind == TileKind::Wall;
-        }
-    refreshCellBits();
-}
-
-void Ai::refreshCellBits() {
-    for (int c = 0; c < gridWidth_; ++c) {
-        for (int r = 0; r < gridHeight_; ++r) {
-            const int32_t i = (c + 1) * stride_ + r + 1;
-            bool near = false;
-            for (int32_t off : offsets_)
-                near = near || wall_[size_t(i + off)];
-            bits_[size_t(i)] = uint8_t((wall_[size_t(i)] ? kBlocked : 0) | (near ? kNearWall : 0));
-        }
-    }
-}
-
-// Reads the live tile kinds (and checks the cells are still the ones numbered) before a search.
-bool Ai::syncGrid(TiledMap* map) {
-    if (map != gridMap_ || map->width != gridWidth_ || map->height != gridHeight_ ||
-        map->grid.size() != size_t(gridWidth_)) {
-        rebuildGrid(map);
-        return gridUsable_;
-    }
-    if (!gridUsable_) return false;
-    bool changed = false;
-    for (int c = 0; c < gridWidth_; ++c) {
-        const std::vector<AstarNode*>& column = map->grid[size_t(c)];
-        if (column.size() != size_t(gridHeight_)) {
-            rebuildGrid(map);
-            return gridUsable_;
-        }
-        const size_t first = size_t((c + 1) * stride_ + 1);
-        AstarNode* const* numbered = &nodes_[first];
-        uint8_t* walls = &wall_[first];
-        for (int r = 0; r < gridHeight_; ++r) {
-            const AstarNode* cell = column[size_t(r)];
-            if (cell != numbered[r]) {
-                rebuildGrid(map);
-                return gridUsable_;
-            }
-            const uint8_t wall = cell->tileKind == TileKind::Wall;
-            changed |= wall != walls[r];
-            walls[r] = wall;
-        }
-    }
-    if (changed) refreshCellBits();
-    return true;
-}
-
-// ---------------------------------------------------------------- the fast search's open list
-
-inline void Ai::queue(uint32_t order, float f) {
-    static_assert(double(kWindow) * kCoarse > double(kCutOff), "every score below the cut-off has a stretch");
-    const uint32_t score = uint32_t(f);  // a whole number below the cut-off: exact
-    const uint32_t e = uint32_t(entries_.size());
-    entries_.push_back({order, score, kNoEntry});
-    const uint32_t coarse = score / kWindow;
-    if (coarse == coarse_) {
-        place(e);
-        return;
-    }
-    // A later stretch of scores: kept in arrival order until the search gets there.
-    if (coarseOccupied_[coarse / 64] >> (coarse % 64) & 1) {
-        entries_[coarseTail_[coarse]].next = e;
+// A cell scored at the cut-off or more can never be chosen (see getBestFValue), so it is not queued; it
+// still counts as open, and gets queued if a later step brings its score under the cut-off.
+void Ai::queue(AstarNode* node) {
+    if (!(node->fValue < kCutOff)) return;
+    uint32_t bits;
+    std::memcpy(&bits, &node->fValue, sizeof bits);
+    const OpenEntry entry{uint64_t(bits) << 32 | node->openOrder, node};
+    if (node->heapIndex == kNotQueued) {
+        heap_.push_back(entry);
+        siftUp(heap_.size() - 1, entry);
     } else {
-        coarseOccupied_[coarse / 64] |= uint64_t(1) << (coarse % 64);
-        coarseHead_[coarse] = e;
-    }
-    coarseTail_[coarse] = e;
-}
-
-inline void Ai::place(uint32_t e) {
-    BucketEntry* entries = entries_.data();
-    const uint32_t order = entries[e].order;
-    const uint32_t b = entries[e].score % kWindow;
-    entries[e].next = kNoEntry;
-    if (!(occupied_[b / 64] >> (b % 64) & 1)) {
-        occupied_[b / 64] |= uint64_t(1) << (b % 64);
-        head_[b] = tail_[b] = e;
-    } else if (entries[tail_[b]].order < order) {  // the usual case: a newcomer goes last
-        entries[tail_[b]].next = e;
-        tail_[b] = e;
-    } else if (entries[head_[b]].order > order) {
-        entries[e].next = head_[b];
-        head_[b] = e;
-    } else {
-        // A cell that entered earlier and whose score just fell: its place is by entry order.
-        uint32_t before = head_[b];
-        while (entries[entries[before].next].order < order)
-            before = entries[before].next;
-        entries[e].next = entries[before].next;
-        entries[before].next = e;
+        siftUp(node->heapIndex, entry);
     }
 }
 
-inline int32_t Ai::popBest() {
-    const uint32_t openMark = 2 * searchNumber_;
-    const Scratch* const cells = cells_.data();
+void Ai::siftUp(size_t at, OpenEntry entry) {
+    while (at > 0) {
+        const size_t up = (at - 1) / 2;
+        if (heap_[up].key <= entry.key) break;
+        heap_[at] = heap_[up];
+        heap_[at].node->heapIndex = uint32_t(at);
+        at = up;
+    }
+    heap_[at] = entry;
+    entry.node->heapIndex = uint32_t(at);
+}
+
+void Ai::siftDown(size_t at, OpenEntry entry) {
+    const size_t n = heap_.size();
     for (;;) {
-        uint32_t word = cursor_ / 64;
-        uint64_t bits = occupied_[word] & (~uint64_t(0) << (cursor_ % 64));
-        while (!bits && ++word < kWindow / 64)
-            bits = occupied_[word];
-        if (!bits) {
-            // This stretch of scores is spent: sort the next one into buckets.
-            uint32_t c = coarse_ + 1;
-            uint32_t cword = c / 64;
-            uint64_t cbits = cword < kCoarse / 64 ? coarseOccupied_[cword] & (~uint64_t(0) << (c % 64)) : 0;
-            while (!cbits && ++cword < kCoarse / 64)
-                cbits = coarseOccupied_[cword];
-            if (!cbits) return -1;
-            c = cword * 64 + uint32_t(__builtin_ctzll(cbits));
-            coarseOccupied_[cword] &= ~(uint64_t(1) << (c % 64));
-            coarse_ = c;
-            cursor_ = 0;
-            for (uint32_t e = coarseHead_[c]; e != kNoEntry;) {
-                const uint32_t next = entries_[e].next;
-                const Scratch& cell = cells[touched_[entries_[e].order]];
-                if (cell.mark == openMark && cell.g + cell.h == float(entries_[e].score)) place(e);
-                e = next;
-            }
-            continue;
-        }
-        const uint32_t b = word * 64 + uint32_t(__builtin_ctzll(bits));
-        cursor_ = b;
-        const BucketEntry& entry = entries_[head_[b]];
-        const uint32_t order = entry.order;
-        if (entry.next == kNoEntry) {
-            occupied_[word] &= ~(uint64_t(1) << (b % 64));
-        } else {
-            head_[b] = entry.next;
-        }
-        const int32_t i = touched_[order];
-        const Scratch& cell = cells[i];
-        if (cell.mark == openMark && cell.g + cell.h == float(entry.score)) return i;
+        size_t down = 2 * at + 1;
+        if (down >= n) break;
+        if (down + 1 < n && heap_[down + 1].key < heap_[down].key) ++down;
+        if (entry.key <= heap_[down].key) break;
+        heap_[at] = heap_[down];
+        heap_[at].node->heapIndex = uint32_t(at);
+        at = down;
     }
+    heap_[at] = entry;
+    entry.node->heapIndex = uint32_t(at);
 }
 
-// ---------------------------------------------------------------- the search
+AstarNode* Ai::popBest() {
+    if (heap_.empty()) return nullptr;
+    AstarNode* best = heap_.front().node;
+    best->heapIndex = kNotQueued;
+    const OpenEntry last = heap_.back();
+    heap_.pop_back();
+    if (!heap_.empty()) siftDown(0, last);
+    return best;
+}
 
 void Ai::findBestWay(const eng::Vec2& target) {
     openList.clear();
@@ -307,96 +152,73 @@ void Ai::findBestWay(const eng::Vec2& target) {
         goalNode = nullptr;
         return;
     }
-    if (!syncGrid(map)) {
-        goalNode = nullptr;
-        return;
-    }
 
-    if (++searchNumber_ >= UINT32_MAX / 2) {
-        // Wrapped: forget every old mark so none can pass for the new number.
-        for (Scratch& cell : cells_)
-            cell.mark = 0;
-        searchNumber_ = 1;
-    }
-    const uint32_t openMark = 2 * searchNumber_;
-    const uint32_t closedMark = openMark + 1;
+    const uint32_t mark = map->beginSearch();
     const int goalColumn = int(goalNode->tilePosition.x);
     const int goalRow = int(goalNode->tilePosition.y);
-    const int32_t goal = (goalColumn + 1) * stride_ + goalRow + 1;
-    const int startColumn = int(start->tilePosition.x);
-    const int startRow = int(start->tilePosition.y);
-    const int32_t first = (startColumn + 1) * stride_ + startRow + 1;
-
+    heap_.clear();
     touched_.clear();
-    entries_.clear();
-    std::memset(occupied_, 0, sizeof occupied_);
-    std::memset(coarseOccupied_, 0, sizeof coarseOccupied_);
-    coarse_ = cursor_ = 0;
+    uint32_t entries = 0;
 
-    Scratch* const cells = cells_.data();
-    const uint8_t* const bits = bits_.data();
-    cells[first] = Scratch{openMark, 0, 0, -1, 0, int16_t(startColumn), int16_t(startRow)};
-    touched_.push_back(first);
-    queue(0, 0);
+    start->parent = nullptr;
+    start->gValue = start->fValue = start->hValue = 0;
+    start->openOrder = entries++;
+    touched_.push_back(start);
+    queue(start);
 
-    int32_t current;
     for (;;) {
-        current = popBest();
-        if (current < 0 || current == goal) break;
-        Scratch& from = cells[current];
-        from.mark = closedMark;
-        closedList.push_back(nodes_[size_t(current)]);
-        const float fromG = from.g;
-        const int fromColumn = from.column;
-        const int fromRow = from.row;
+        currentNode = popBest();
+        if (!currentNode || currentNode == goalNode) break;
+        currentNode->inOpenList = false;
+        currentNode->inClosedList = true;
+        closedList.push_back(currentNode);
 
-        for (int k = 0; k < 8; ++k) {
-            const int32_t i = current + offsets_[k];
-            const uint8_t kind = bits[i];
-            if (kind & kBlocked) continue;
-            Scratch& n = cells[i];
-            if (n.mark == closedMark) continue;
-            float g = fromG + kStepCost[k];
+        for (AstarNode* n : currentNode->neighbours) {
+            if (n->inClosedList || n->tileKind == TileKind::Wall) continue;
+            float g = costThrough(n, currentNode);
+            if (n->searchMark != mark) {
+                n->searchMark = mark;
+                n->nextToWall = false;
+                for (const AstarNode* m : n->neighbours) {
+                    if (m->tileKind == TileKind::Wall) {
+                        n->nextToWall = true;
+                        break;
+                    }
+                }
+            }
             // The whole tentative cost doubles next to a wall, not only the step: paths keep off the walls.
-            if (kind & kNearWall) g = g + g;
-            if (n.mark == openMark) {
-                if (n.g > g) {
-                    n.g = g;
-                    n.parent = current;
-                    const float f = g + n.h;
-                    if (f < kCutOff) queue(n.order, f);
+            if (n->nextToWall) g = g + g;
+            if (n->inOpenList) {
+                if (n->gValue > g) {
+                    n->gValue = g;
+                    n->fValue = n->gValue + n->hValue;
+                    n->parent = currentNode;
+                    queue(n);
                 }
             } else {
-                const int column = fromColumn + kStepColumn[k];
-                const int row = fromRow + kStepRow[k];
-                const float h = octileTo(column, row, goalColumn, goalRow);
-                const uint32_t order = uint32_t(touched_.size());
-                n = Scratch{openMark, g, h, current, order, int16_t(column), int16_t(row)};
-                touched_.push_back(i);
-                const float f = g + h;
-                // A cell at the cut-off or more can never be chosen, so it is not queued; it still counts
-                // as open and gets queued if a later step brings it under the cut-off.
-                if (f < kCutOff) queue(order, f);
+                n->parent = currentNode;
+                n->hValue = octile(n, goalColumn, goalRow);
+                n->gValue = g;
+                n->fValue = g + n->hValue;
+                n->inOpenList = true;
+                n->openOrder = entries++;
+                touched_.push_back(n);
+                queue(n);
             }
         }
     }
 
-    // Hand the scores to the cells, and leave openList as the plain search would: still-open cells in
-    // entry order, the goal taken out.
-    const bool found = current >= 0;
-    for (const int32_t i : touched_) {
-        const Scratch& cell = cells[i];
-        AstarNode* node = nodes_[size_t(i)];
-        node->gValue = cell.g;
-        node->hValue = cell.h;
-        node->fValue = cell.g + cell.h;
-        node->parent = cell.parent < 0 ? nullptr : nodes_[size_t(cell.parent)];
-        node->inOpenList = false;
-        node->inClosedList = false;
-        if (cell.mark == openMark && !(found && i == goal)) openList.push_back(node);
+    // Leave openList as the plain search would (still-open cells in entry order, the goal taken out), then
+    // clear the flags of the cells this search touched; no other cell carries any.
+    for (const OpenEntry& e : heap_)
+        e.node->heapIndex = kNotQueued;
+    const bool found = currentNode && currentNode == goalNode;
+    for (AstarNode* cell : touched_) {
+        if (cell->inOpenList && !(found && cell == goalNode)) openList.push_back(cell);
+        cell->inOpenList = false;
+        cell->inClosedList = false;
     }
 
-    currentNode = found ? goalNode : nullptr;
     if (found) {
         owner->astarPath.push_back(goalNode);
         while (currentNode->parent) {

@@ -11,7 +11,6 @@ class Sprite;
 }  // namespace eng
 class Actor;
 class AstarNode;
-class TiledMap;
 class Waypoint;
 
 // The brain of one character: A* over the level's tile grid and the choice of the patrol waypoint to head
@@ -82,56 +81,21 @@ class Ai {
     void retarget();
     void look(int direction, void (Ai::*next)());
 
-    // --- The fast search's own scratch, built once per map and reused by every search of this Ai ---
-    // Cells are numbered column by column on the grid with a one-cell frame around it, so the eight
-    // neighbours of cell i are i plus fixed offsets in the loader's order and the frame stands in for "no
-    // cell there". Tile kinds are read back from the map at the start of every search (they change during
-    // play), so the "wall" and "next to a wall" answers are always those of the live grid.
-    struct Scratch {
-        uint32_t mark;    // 2 * search number when open in that search, + 1 once closed
-        float g, h;       // the cell's scores in that search
-        int32_t parent;   // number of the parent cell, -1 for none
-        uint32_t order;   // when it entered the open list (ties of equal f go to the earlier)
-        int16_t column, row;
+    // The open list of the fast search: a binary heap on (f, order of entry into the open list) that picks
+    // exactly the cell the plain scan of openList would. Each queued cell knows its place in the heap, so a
+    // better score moves it up instead of queuing a second copy. Scores are never negative, so the float's
+    // bits order like the float and (bits << 32 | order) is a single integer key.
+    struct OpenEntry {
+        uint64_t key;
+        AstarNode* node;
     };
-    bool syncGrid(TiledMap* map);  // false when the grid is not the loader's layout
-    void rebuildGrid(TiledMap* map);
-    void refreshCellBits();
-    // The open list as buckets of equal f. A* with this consistent estimate takes cells in ascending f, and
-    // every score written is at least the f being expanded, so nothing ever lands below the bucket being
-    // taken from. Scores below the cut-off fit in kCoarse stretches of kWindow: the current stretch has
-    // one bucket per score, each kept in order of entry into the open list so that its head is the cell
-    // the plain scan would choose; later stretches are plain lists, sorted into buckets once reached.
-    // Superseded entries stay where they are and are skipped when their cell's f no longer matches.
-    void queue(uint32_t order, float f);
-    void place(uint32_t entry);  // into its bucket of the current stretch
-    int32_t popBest();
+    void queue(AstarNode* node);  // adds the cell, or moves it up after its score fell
+    AstarNode* popBest();
+    void siftUp(size_t at, OpenEntry entry);
+    void siftDown(size_t at, OpenEntry entry);
 
-    TiledMap* gridMap_ = nullptr;
-    int gridWidth_ = 0, gridHeight_ = 0;
-    int32_t stride_ = 0;                  // cells per padded column
-    int32_t offsets_[8] = {};             // neighbour number offsets, in the loader's order
-    bool gridUsable_ = false;             // the map's grid and neighbour lists have the loader's layout
-    std::vector<AstarNode*> nodes_;       // number -> cell, null on the frame
-    std::vector<uint8_t> wall_;           // tile kind Wall as last read; 0 on the frame
-    std::vector<uint8_t> bits_;           // kBlocked | kNearWall per number
-    std::vector<Scratch> cells_;          // per number
-    uint32_t searchNumber_ = 0;
-    std::vector<int32_t> touched_;        // every cell that entered the open list, in entry order
-
-    struct BucketEntry {
-        uint32_t order;
-        uint32_t score;
-        uint32_t next;
-    };
-    static constexpr uint32_t kWindow = 1024;
-    static constexpr uint32_t kCoarse = 1024;  // kWindow * kCoarse is above the cut-off
-    std::vector<BucketEntry> entries_;
-    uint32_t head_[kWindow] = {}, tail_[kWindow] = {};
-    uint64_t occupied_[kWindow / 64] = {};
-    uint32_t coarseHead_[kCoarse] = {}, coarseTail_[kCoarse] = {};
-    uint64_t coarseOccupied_[kCoarse / 64] = {};
-    uint32_t coarse_ = 0, cursor_ = 0;  // the stretch being taken from and its bucket
+    std::vector<OpenEntry> heap_;
+    std::vector<AstarNode*> touched_;  // every cell that entered the open list, in entry order
 };
 
 // Waypoint order by ascending `distance`.

@@ -25,6 +25,11 @@ class AstarNode {
     std::vector<AstarNode*> neighbours;  // up to eight cells, walls included, in the loader's fixed order
     bool energyOn = false;               // only for a barrier that starts on
 
-    // Search number of TiledMap::beginSearch; the path search keeps its own scratch and leaves it alone.
+    // Scratch of Ai::findBestWay, valid only while searchMark equals the map's current search number: the
+    // "a wall is among my neighbours" answer is worked out once per search instead of for every look, and
+    // stays right however the tile kinds changed since the last search.
     uint32_t searchMark = 0;
+    bool nextToWall = false;
+    uint32_t openOrder = 0;           // when the cell entered the open list of the current search
+    uint32_t heapIndex = UINT32_MAX;  // its place in the searching Ai's heap; UINT32_MAX when not queued
 };
