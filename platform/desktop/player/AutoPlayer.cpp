@@ -52,6 +52,21 @@ constexpr int kGemTimeReserve = 25;  // seconds left below which gems are left a
 // An enemy this many tiles away matters when the route is planned again while walking.
 constexpr float kThreatTiles = 5.f;
 constexpr int kRevivePrice = 100;
+// A trap's cycle: down for 4 s, then 0.5 s of warning blinks and 0.45 s of rising before it is armed. One
+// that starts by lowering is armed after a whole cycle.
+constexpr double kTrapDownSeconds = 4.95;
+constexpr double kTrapStartOffset = 0.45;
+// Time to pass a trap once there, with some to spare.
+constexpr double kTrapCrossSeconds = 0.9;
+// An arrow flies 112 points; the next leaves no sooner than 2.6 s after the last one set off, 1.9 s after
+// it was put away. Crossing its lane takes well under a second.
+constexpr float kArrowFlight = 112.f;
+constexpr double kArrowQuietSeconds = 1.2;
+// Taking a teleport door costs as much as a few steps more.
+constexpr float kDoorPrice = 4.f;
+// An enemy this many tiles away makes a waiting hero step aside, at most this far.
+constexpr float kFleeTiles = 3.5f;
+constexpr float kFleeCost = 10.f;
 
 bool visible(const Items* item) {
     return item->rootNode != nullptr && item->rootNode->isVisible();
@@ -169,68 +184,6 @@ eng::Vec2 launcherStep(int direction) {
     }
 }
 
-// The planner for the level as it stands: walls, then what the hero must not touch and where it is
-// dangerous. `relaxed` leaves the enemies and the timed hazards out (a last try when nothing else goes).
-// Objects in `exempt` are the route's own goal and are not kept away from.
-RoutePlanner buildPlanner(const GameScene* g, bool relaxed, const std::vector<const Items*>& exempt) {
-    const TiledMap& map = *g->tiledMap;
-    RoutePlanner planner(map);
-    const float t = static_cast<float>(map.tileSize);
-    for (int x = 0; x < map.width; ++x) {
-        for (int y = 0; y < map.height; ++y) {
-            const AstarNode* cell = map.grid[static_cast<size_t>(x)][static_cast<size_t>(y)];
-            if (cell->burnState == 4) planner.setBlocked({x, y}, true);
-            if (cell->tileKind == TileKind::Slow) planner.addCost({x, y}, 1.5f);
-        }
-    }
-    for (const Items* item : g->allItems) {
-        if (!visible(item) || std::find(exempt.begin(), exempt.end(), item) != exempt.end()) continue;
-        const eng::Vec2 at = item->getPosition();
-        const int code = item->objectCode;
-        if (code == ObjectCode::Hole || code == ObjectCode::Gas) {
-            planner.keepAway(at, smallRadius(item) + kHeroContact + kMargin);
-        } else if (code == ObjectCode::TrapRising || code == ObjectCode::TrapLowering) {
-            if (item->armed) {
-                planner.keepAway(at, smallRadius(item) + kHeroContact + kMargin);
-            } else if (!relaxed) {
-                planner.addDanger(at, 1.5f * t, 6.f);
-            }
-        } else if (isLauncher(code)) {
-            if (relaxed) continue;
-            const eng::Vec2 step = launcherStep(item->arrowDirection);
-            for (float d = 0; d <= 112.f; d += 16.f)
-                planner.addDanger(at + step * d, 0.9f * t, 6.f);
-            if (item->secondarySprite != nullptr && item->secondarySprite->isVisible())
-                planner.keepAway(item->secondarySprite->getPosition(), 3.f * smallRadius(item) + kHeroContact + 10.f);
-        } else if (code == ObjectCode::Reaper) {
-            if (item->mainSprite != nullptr && item->mainSprite->isVisible())
-                planner.keepAway(at, largeRadius(item) + kHeroContact + 2 * kMargin);
-        } else if (code == ObjectCode::Banana || code == ObjectCode::EnergySwitch) {
-            planner.keepAway(at, smallRadius(item) + kHeroContact + kMargin);
-        } else if (code == ObjectCode::Barrel) {
-            planner.keepAway(at, std::max(kSnapReach, kHeroContact) + smallRadius(item) + kMargin);
-        } else if (isDoor(code)) {
-            planner.keepAway(at, kSnapReach + smallRadius(item) + kMargin,
-                             [item](const eng::Vec2& p) { return onOpenSide(item, p); });
-        }
-    }
-    if (relaxed) return planner;
-    for (const Actor* enemy : g->enemiesInOrder()) {
-        if (enemy->rootNode == nullptr || !enemy->rootNode->isVisible()) continue;
-        const eng::Vec2 at = enemy->getPosition();
-        const float reach = enemy->radius + (g->hero != nullptr ? g->hero->radius : 10.f);
-        if (enemy->isStunned) {
-            planner.keepAway(at, reach + kMargin);
-            continue;
-        }
-        const bool hunting = enemy->isAlerted || enemy->seesHero || enemy->isJumping || enemy->jumpPending;
-        planner.keepAway(at, reach + 2 * kMargin + (hunting ? t / 2 : 0.f));
-        planner.addDanger(at, (hunting ? 7.f : 5.f) * t, hunting ? 14.f : 9.f);
-        if (enemy->targetPoint) planner.addDanger(*enemy->targetPoint, 2.5f * t, 5.f);
-    }
-    return planner;
-}
-
 std::vector<const Items*> itemsWith(const GameScene* g, bool (*match)(int)) {
     std::vector<const Items*> out;
     for (const Items* item : g->allItems)
@@ -243,7 +196,9 @@ std::vector<const Items*> itemsWith(const GameScene* g, bool (*match)(int)) {
 AutoPlayer::AutoPlayer(TouchInput& input, int attempts) : input_(input), attempts_(attempts) {}
 
 void AutoPlayer::frame(double now, int failures, FollowUp followUp) {
+    const double dt = now - now_;
     now_ = now;
+    if (GameScene* g = runningLayer<GameScene>(); g != nullptr && g == level_) watchTimedHazards(g, dt);
     if (stroke_.active()) {
         continueStroke();
         return;
@@ -287,11 +242,13 @@ void AutoPlayer::playLevel(GameScene* g, int failures, FollowUp followUp) {
     if (g != level_) {
         level_ = g;
         plannedExit_ = nullptr;
-        idleStrokes_ = 0;
         lastProgress_ = now_;
         progressPoint_ = g->hero != nullptr ? g->hero->getPosition() : eng::Vec2();
         progressItems_ = 0;
         givingUp_ = false;
+        watches_.clear();
+        itemClock_ = 0;
+        watchTimedHazards(g, 0);
     }
     MainActor* hero = g->hero;
     if (hero == nullptr || g->tiledMap == nullptr || g->levelLayer == nullptr) return;
@@ -429,12 +386,149 @@ void AutoPlayer::leaveDoor(GameScene* g) {
     lastPress_ = now_;
 }
 
+RoutePlanner AutoPlayer::buildPlanner(const GameScene* g, bool enemies, bool timed,
+                                      const std::vector<const Items*>& exempt) const {
+    const TiledMap& map = *g->tiledMap;
+    RoutePlanner planner(map);
+    const float t = static_cast<float>(map.tileSize);
+    for (int x = 0; x < map.width; ++x) {
+        for (int y = 0; y < map.height; ++y) {
+            const AstarNode* cell = map.grid[static_cast<size_t>(x)][static_cast<size_t>(y)];
+            if (cell->burnState == 4) planner.setBlocked({x, y}, true);
+            if (cell->tileKind == TileKind::Slow) planner.addCost({x, y}, 1.5f);
+        }
+    }
+    const MainActor* hero = g->hero;
+    for (const Items* item : g->allItems) {
+        if (!visible(item) || std::find(exempt.begin(), exempt.end(), item) != exempt.end()) continue;
+        const eng::Vec2 at = item->getPosition();
+        const int code = item->objectCode;
+        if (code == ObjectCode::Hole || code == ObjectCode::Gas) {
+            planner.keepAway(at, smallRadius(item) + kHeroContact + kMargin);
+        } else if (code == ObjectCode::TrapRising || code == ObjectCode::TrapLowering) {
+            if (!timed) continue;
+            if (trapSafe(item, hero->getPosition(), hero->walkSpeed)) {
+                planner.addDanger(at, 1.5f * t, 4.f);
+            } else {
+                planner.keepAway(at, smallRadius(item) + kHeroContact + kMargin);
+            }
+        } else if (isLauncher(code)) {
+            if (!timed) continue;
+            const eng::Vec2 step = launcherStep(item->arrowDirection);
+            const bool clear = laneClear(item);
+            for (float d = 0; d <= kArrowFlight; d += 16.f) {
+                if (clear) {
+                    planner.addDanger(at + step * d, 0.9f * t, 3.f);
+                } else {
+                    planner.keepAway(at + step * d, 3.f * smallRadius(item) + kHeroContact + kMargin);
+                }
+            }
+        } else if (code == ObjectCode::Reaper) {
+            if (item->mainSprite != nullptr && item->mainSprite->isVisible())
+                planner.keepAway(at, largeRadius(item) + kHeroContact + 2 * kMargin);
+        } else if (code == ObjectCode::Banana || code == ObjectCode::EnergySwitch) {
+            planner.keepAway(at, smallRadius(item) + kHeroContact + kMargin);
+        } else if (code == ObjectCode::Barrel) {
+            planner.keepAway(at, kSnapReach + smallRadius(item) + kMargin);
+        } else if (isDoor(code)) {
+            planner.keepAway(at, kSnapReach + smallRadius(item) + kMargin,
+                             [item](const eng::Vec2& p) { return onOpenSide(item, p); });
+        }
+    }
+    if (!enemies) return planner;
+    for (const Actor* enemy : g->enemiesInOrder()) {
+        if (enemy->rootNode == nullptr || !enemy->rootNode->isVisible()) continue;
+        const eng::Vec2 at = enemy->getPosition();
+        const float reach = enemy->radius + hero->radius;
+        if (enemy->isStunned) {
+            planner.keepAway(at, reach + kMargin);
+            continue;
+        }
+        const bool hunting = enemy->isAlerted || enemy->seesHero || enemy->isJumping || enemy->jumpPending;
+        planner.keepAway(at, reach + 2 * kMargin + (hunting ? t / 2 : 0.f));
+        planner.addDanger(at, (hunting ? 7.f : 5.f) * t, hunting ? 14.f : 9.f);
+        if (enemy->targetPoint) planner.addDanger(*enemy->targetPoint, 2.5f * t, 5.f);
+    }
+    return planner;
+}
+
+void AutoPlayer::watchTimedHazards(const GameScene* g, double dt) {
+    // The objects' cycles stand still while the scene holds them paused.
+    if (!g->scenePaused && !g->tutorialPause && !g->levelFinished) itemClock_ += dt;
+    for (const Items* item : g->allItems) {
+        const int code = item->objectCode;
+        bool on = false;
+        if (code == ObjectCode::TrapRising || code == ObjectCode::TrapLowering) {
+            on = item->armed;
+        } else if (isLauncher(code)) {
+            on = item->secondarySprite != nullptr && item->secondarySprite->isVisible();
+        } else {
+            continue;
+        }
+        auto [it, added] = watches_.try_emplace(item);
+        Watch& w = it->second;
+        if (added) {
+            w.on = on;
+            // A trap that starts by rising is up within a second; one that starts by lowering stays down
+            // for a cycle first.
+            if (code == ObjectCode::TrapLowering) w.changedAt = itemClock_ - kTrapStartOffset;
+            continue;
+        }
+        if (w.on != on) {
+            if (std::getenv("TAVO_PLAYER_DEBUG") && (code == ObjectCode::TrapRising || code == ObjectCode::TrapLowering) && item->getPosition().y > 300) std::fprintf(stderr, "trap %d at %.0f,%.0f -> %d at item %.2f (prev change %.2f) now %.2f\n", code, item->getPosition().x, item->getPosition().y, on, itemClock_, w.changedAt, now_);
+            w.on = on;
+            w.changedAt = itemClock_;
+            w.seenChange = true;
+        }
+    }
+}
+
+bool AutoPlayer::trapSafe(const Items* trap, const eng::Vec2& heroAt, float heroSpeed) const {
+    const auto it = watches_.find(trap);
+    if (it == watches_.end() || it->second.on) return false;
+    if (!it->second.seenChange && trap->objectCode == ObjectCode::TrapRising) return false;
+    const double armsAt = it->second.changedAt + kTrapDownSeconds;
+    const double reachIn = heroAt.distance(trap->getPosition()) / std::max(heroSpeed, 1.f) + kTrapCrossSeconds;
+    return armsAt - itemClock_ > reachIn;
+}
+
+bool AutoPlayer::laneClear(const Items* launcher) const {
+    const auto it = watches_.find(launcher);
+    if (it == watches_.end() || it->second.on || !it->second.seenChange) return false;
+    // The arrow was put away `since` seconds ago; the next one flies no sooner than the quiet time after.
+    const double since = itemClock_ - it->second.changedAt;
+    return since < kArrowQuietSeconds;
+}
+
+bool AutoPlayer::safeToWait(const GameScene* g, const RoutePlanner& planner, const Cell& cell) const {
+    const eng::Vec2 p = planner.pointOf(cell);
+    const float t = static_cast<float>(planner.tileSize());
+    for (const Items* item : g->allItems) {
+        if (!visible(item)) continue;
+        const int code = item->objectCode;
+        if (code == ObjectCode::TrapRising || code == ObjectCode::TrapLowering) {
+            if (p.distance(item->getPosition()) < smallRadius(item) + kHeroContact + kMargin + t / 2) return false;
+        } else if (isLauncher(code)) {
+            const eng::Vec2 a = item->getPosition();
+            const eng::Vec2 b = a + launcherStep(item->arrowDirection) * kArrowFlight;
+            const eng::Vec2 ab = b - a;
+            const float along = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
+            if (p.distance(a + ab * along) < 3.f * smallRadius(item) + kHeroContact + kMargin + t / 2) return false;
+        }
+    }
+    for (const Actor* enemy : g->enemiesInOrder())
+        if (!enemy->isStunned && p.distance(enemy->getPosition()) < 3.f * t) return false;
+    return true;
+}
+
 std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
     const TiledMap& map = *g->tiledMap;
     const int t = map.tileSize;
     const MainActor* hero = g->hero;
-    RoutePlanner planner = buildPlanner(g, false, {});
-    const Cell start = planner.cellOf(hero->getPosition());
+    RoutePlanner planner = buildPlanner(g, true, true, {});
+    // Plan from the cell he stands on; the drawer's own cell of him may be a wall beside it.
+    Cell start = planner.nearestCell(hero->getPosition());
+    if (wallAt(map, start.x, start.y)) start = planner.cellOf(hero->getPosition());
 
     // The goals: every key left, or the open exit once they are all held.
     std::vector<const Items*> goals;
@@ -447,6 +541,19 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
     std::vector<Cell> goalCells;
     for (const Items* goal : goals)
         goalCells.push_back(cellOfObject(goal, t));
+    // The plan of a way found to one of `targets` (cells in `cells`).
+    auto toTarget = [](std::vector<Cell> way, const std::vector<const Items*>& targets, const std::vector<Cell>& cells,
+                       const char* what) {
+        Plan plan;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (cells[i] != way.back()) continue;
+            plan.finish = targets[i]->getPosition();
+            break;
+        }
+        plan.cells = std::move(way);
+        plan.what = what;
+        return plan;
+    };
 
     // The main way, taking gems that lie close to it.
     {
@@ -463,35 +570,29 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
             }
         }
         std::vector<Cell> way = planner.path(start, cells, prices);
-        if (!way.empty()) {
-            Plan plan;
-            for (size_t i = 0; i < cells.size(); ++i) {
-                if (cells[i] != way.back()) continue;
-                plan.finish = targets[i]->getPosition();
-                break;
-            }
-            plan.cells = std::move(way);
-            plan.what = "goal";
-            return plan;
-        }
+        if (!way.empty()) return toTarget(std::move(way), targets, cells, "goal");
     }
 
     std::optional<Plan> best;
-    float bestCost = std::numeric_limits<float>::infinity();
+    float bestCost = RoutePlanner::kUnreachable;
     auto consider = [&](Plan plan, float cost) {
         if (cost < bestCost) {
             bestCost = cost;
             best = std::move(plan);
         }
     };
+    // The way shut for good is judged without the enemies and the timed hazards, which move on.
+    const RoutePlanner open = buildPlanner(g, false, false, {});
+    const bool shut = open.path(start, goalCells).empty();
 
     // A barrier switch that opens the way: every switch toggles every barrier.
-    for (const Items* sw : itemsWith(g, [](int code) { return code == ObjectCode::EnergySwitch; })) {
-        RoutePlanner toSwitch = buildPlanner(g, false, {sw});
+    for (const Items* sw : shut ? itemsWith(g, [](int code) { return code == ObjectCode::EnergySwitch; })
+                                : std::vector<const Items*>{}) {
+        RoutePlanner toSwitch = buildPlanner(g, true, true, {sw});
         const Cell at = cellOfObject(sw, t);
         std::vector<Cell> way = toSwitch.path(start, {at});
         if (way.empty()) continue;
-        RoutePlanner after = toSwitch;
+        RoutePlanner after = buildPlanner(g, false, false, {sw});
         for (const Items* barrier : g->allItems) {
             if (barrier->objectCode != ObjectCode::EnergyBarrierOn && barrier->objectCode != ObjectCode::EnergyBarrierOff)
                 continue;
@@ -511,8 +612,8 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
     }
 
     // A hungry door in the way: feed it, or fetch a sandwich for it first.
-    for (const Items* door : itemsWith(g, isHungryDoor)) {
-        RoutePlanner after = planner;
+    for (const Items* door : shut ? itemsWith(g, isHungryDoor) : std::vector<const Items*>{}) {
+        RoutePlanner after = open;
         const Cell d = cellOfObject(door, t);
         // A fed door frees its whole block.
         for (int dx = -1; dx <= 1; ++dx)
@@ -550,16 +651,15 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
 
     // A teleport door: in by one door, out of a door of the same colour, from where the goal is open.
     for (Items* in : g->allItems) {
-        if (!visible(in) || !isDoor(in->objectCode)) continue;
-        RoutePlanner toDoor = buildPlanner(g, false, {in});
-        const Cell front = entryCell(in, t);
-        std::vector<Cell> way = toDoor.path(start, {front});
+        if (!shut || !visible(in) || !isDoor(in->objectCode)) continue;
+        RoutePlanner toDoor = buildPlanner(g, true, true, {in});
+        std::vector<Cell> way = toDoor.path(start, {entryCell(in, t)});
         if (way.empty()) continue;
         for (Items* out : g->allItems) {
             if (!visible(out) || out->objectCode != in->objectCode) continue;
             const std::optional<Cell> exit = tubeExitCell(out, map);
-            if (!exit || planner.isBlocked(*exit)) continue;
-            const std::vector<Cell> onward = planner.path(*exit, goalCells);
+            if (!exit || open.isBlocked(*exit)) continue;
+            const std::vector<Cell> onward = open.path(*exit, goalCells);
             if (onward.empty()) continue;
             Plan plan;
             plan.cells = way;
@@ -568,43 +668,54 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
             plan.enterDoor = in;
             plan.leaveDoor = out;
             plan.what = "door";
-            const float cost = toDoor.pathCost(way) + planner.pathCost(onward) + 4.f;
+            const float cost = toDoor.pathCost(way) + open.pathCost(onward) + kDoorPrice;
             consider(std::move(plan), cost);
         }
     }
     if (best) return best;
+    if (shut) return std::nullopt;
 
-    // Nothing opens the way with everything kept at a distance: try again without the enemies.
-    RoutePlanner relaxed = buildPlanner(g, true, goals);
-    std::vector<Cell> way = relaxed.path(start, goalCells);
-    if (std::getenv("TAVO_PLAYER_DEBUG") && way.empty()) {
-        for (const Items* item : g->allItems) {
-            if (!visible(item)) continue;
-            std::fprintf(stderr, "item %d at (%.1f,%.1f) size %.1fx%.1f armed %d\n", item->objectCode, item->getPosition().x, item->getPosition().y, item->getSize().width, item->getSize().height, item->armed);
-        }
-        for (int y = relaxed.height() - 1; y >= 0; --y) {
-            for (int x = 0; x < relaxed.width(); ++x) {
-                char c = relaxed.isBlocked({x, y}) ? '#' : '.';
-                if (Cell{x, y} == start) c = '@';
-                for (const Cell& gc : goalCells)
-                    if (gc == Cell{x, y}) c = 'G';
-                std::fputc(c, stderr);
+    // The way is open but something that moves is in it: go as far along it as is safe now and wait there.
+    const std::vector<Cell> ahead = open.path(start, goalCells);
+    const std::vector<float> costs = planner.costsFrom(start);
+    for (size_t i = ahead.size(); i-- > 1;) {
+        if (planner.costAt(costs, ahead[i]) == RoutePlanner::kUnreachable) continue;
+        if (i + 1 < ahead.size() && !safeToWait(g, planner, ahead[i])) continue;
+        std::vector<Cell> way = planner.path(start, {ahead[i]});
+        if (way.size() < 2) break;
+        if (i + 1 == ahead.size()) return toTarget(std::move(way), goals, goalCells, "goal");
+        Plan plan;
+        plan.cells = std::move(way);
+        plan.what = "ahead";
+        return plan;
+    }
+    // Nowhere to go on: stand, or step out of the way of an enemy that comes for him.
+    float nearest = RoutePlanner::kUnreachable;
+    for (const Actor* enemy : g->enemiesInOrder())
+        if (!enemy->isStunned) nearest = std::min(nearest, enemy->getPosition().distance(hero->getPosition()));
+    if (nearest > kFleeTiles * static_cast<float>(t)) return std::nullopt;
+    Cell refuge = start;
+    float bestScore = nearest;
+    for (int x = 0; x < planner.width(); ++x) {
+        for (int y = 0; y < planner.height(); ++y) {
+            const float cost = planner.costAt(costs, {x, y});
+            if (cost > kFleeCost) continue;
+            float away = RoutePlanner::kUnreachable;
+            for (const Actor* enemy : g->enemiesInOrder())
+                if (!enemy->isStunned) away = std::min(away, enemy->getPosition().distance(planner.pointOf({x, y})));
+            const float score = away - cost;
+            if (score > bestScore + static_cast<float>(t)) {
+                bestScore = score;
+                refuge = {x, y};
             }
-            std::fputc('\n', stderr);
         }
     }
-    if (way.empty()) return std::nullopt;
+    if (refuge == start) return std::nullopt;
     Plan plan;
-    for (size_t i = 0; i < goalCells.size(); ++i) {
-        if (goalCells[i] != way.back()) continue;
-        plan.finish = goals[i]->getPosition();
-        break;
-    }
-    plan.cells = std::move(way);
-    plan.what = "relaxed";
+    plan.cells = planner.path(start, {refuge});
+    plan.what = "flee";
     return plan;
 }
-
 std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& plan,
                                              const RoutePlanner& planner) const {
     const eng::Vec2 heroAt = g->hero->getPosition();
@@ -645,26 +756,16 @@ void AutoPlayer::drawRoute(GameScene* g) {
     // A stroke only starts on the hero, and he must be on the screen for it.
     if (!onScreen(toScreen(g->levelLayer, hero->getPosition()), 4.f)) return;
     std::optional<Plan> plan = makePlan(g);
-    if (std::getenv("TAVO_PLAYER_DEBUG") && (!plan || plan->cells.size() < 2)) {
-        static double lastNote = -10;
-        if (now_ - lastNote > 2) {
-            lastNote = now_;
-            std::fprintf(stderr, "t=%.2f hero (%.1f,%.1f) no plan %d\n", now_, hero->getPosition().x, hero->getPosition().y, plan ? int(plan->cells.size()) : -1);
-        }
-    }
     if (!plan || plan->cells.size() < 2) return;
     const RoutePlanner cells(0, 0, g->tiledMap->tileSize);  // only for the cells' points
     std::vector<eng::Vec2> points = strokeFor(g, *plan, cells);
     if (points.empty()) return;
-    if (std::getenv("TAVO_PLAYER_DEBUG")) {
-        std::fprintf(stderr, "t=%.2f hero (%.1f,%.1f) moving=%d plan %s cells=%zu first=(%d,%d) last=(%d,%d) pts=%zu\n", now_,
-                     hero->getPosition().x, hero->getPosition().y, hero->isMoving, plan->what.c_str(), plan->cells.size(),
-                     plan->cells[0].x, plan->cells[0].y, plan->cells.back().x, plan->cells.back().y, points.size());
-        for (auto& p : points) std::fprintf(stderr, "   (%.1f,%.1f)", p.x, p.y);
-        std::fprintf(stderr, "\n");
+    if (std::getenv("TAVO_PLAYER_DEBUG") != nullptr) {
+        std::fprintf(stderr, "t=%.2f hero (%.0f,%.0f) %s: %zu cells to (%d,%d), %zu points\n", now_,
+                     hero->getPosition().x, hero->getPosition().y, plan->what.c_str(), plan->cells.size(),
+                     plan->cells.back().x, plan->cells.back().y, points.size());
     }
     if (plan->enterDoor != nullptr) plannedExit_ = plan->leaveDoor;
-    idleStrokes_ = hero->isMoving ? 0 : idleStrokes_ + 1;
     startStroke(std::move(points));
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,19 @@ class AutoPlayer {
     void drawRoute(GameScene* g);
     bool routeDue(const GameScene* g) const;
     std::optional<Plan> makePlan(GameScene* g);
+    // The level as the planner sees it now: walls, then what the hero must not touch and where it is
+    // dangerous. Without `enemies` and `timed`, the enemies and the traps and arrows (which come and go)
+    // are left out. Objects in `exempt` are the route's own goal and are not kept away from.
+    RoutePlanner buildPlanner(const GameScene* g, bool enemies, bool timed,
+                              const std::vector<const Items*>& exempt) const;
+    // Keeps the times at which the traps and the arrows last changed, to know when they are safe.
+    void watchTimedHazards(const GameScene* g, double dt);
+    // A trap that is down and stays down long enough for the hero to pass it from where he is.
+    bool trapSafe(const Items* trap, const eng::Vec2& heroAt, float heroSpeed) const;
+    // An arrow launcher that has just shot: its lane is clear for a while.
+    bool laneClear(const Items* launcher) const;
+    // A cell where the hero may stand and wait: clear of every trap, arrow lane and enemy.
+    bool safeToWait(const GameScene* g, const RoutePlanner& planner, const Cell& cell) const;
     std::vector<eng::Vec2> strokeFor(const GameScene* g, const Plan& plan, const RoutePlanner& planner) const;
     void watchProgress(const GameScene* g);
     void giveUp(GameScene* g);
@@ -83,12 +97,20 @@ class AutoPlayer {
     // The level being played, to notice a new one.
     const GameScene* level_ = nullptr;
     Items* plannedExit_ = nullptr;  // the door to leave by once the hero is inside the planned door
-    int idleStrokes_ = 0;           // strokes in a row after which the hero did not move
     double lastProgress_ = 0;       // when the hero last got anywhere
     eng::Vec2 progressPoint_;
     int progressItems_ = 0;
     bool givingUp_ = false;
     double givingUpSince_ = 0;
+
+    // Timed hazards, on the clock of the level's objects (it stands still while they are paused).
+    struct Watch {
+        bool on = false;           // trap armed / arrow in flight
+        double changedAt = -1e9;   // when it last turned on or off; far back when never seen
+        bool seenChange = false;
+    };
+    std::map<const Items*, Watch> watches_;
+    double itemClock_ = 0;
 };
 
 }  // namespace player

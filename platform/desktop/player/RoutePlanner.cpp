@@ -82,6 +82,11 @@ Cell RoutePlanner::cellOf(const eng::Vec2& point) const {
     return {static_cast<int>(std::trunc(point.x / t)), static_cast<int>(std::trunc(point.y / t))};
 }
 
+Cell RoutePlanner::nearestCell(const eng::Vec2& point) const {
+    const float t = static_cast<float>(tileSize_);
+    return {static_cast<int>(std::lround(point.x / t)), static_cast<int>(std::lround(point.y / t))};
+}
+
 void RoutePlanner::keepAway(const eng::Vec2& centre, float radius,
                             const std::function<bool(const eng::Vec2&)>& applies) {
     if (radius <= 0) return;
@@ -117,8 +122,8 @@ void RoutePlanner::addDanger(const eng::Vec2& centre, float radius, float cost) 
     }
 }
 
-bool RoutePlanner::stepAllowed(const Cell& from, int direction) const {
-    if ((forbidden_[index(from)] >> direction) & 1u) return false;
+bool RoutePlanner::stepAllowed(const Cell& from, int direction, bool keepingAway) const {
+    if (keepingAway && ((forbidden_[index(from)] >> direction) & 1u)) return false;
     if (!isDiagonal(direction)) return true;
     // No cutting corners: the drawer's cell walk of a diagonal step passes one of the two side cells.
     return !isBlocked({from.x + kDx[direction], from.y}) && !isBlocked({from.x, from.y + kDy[direction]});
@@ -131,39 +136,60 @@ std::vector<Cell> RoutePlanner::path(const Cell& from, const std::vector<Cell>& 
 std::vector<Cell> RoutePlanner::path(const Cell& from, const std::vector<Cell>& goals,
                                      const std::vector<float>& goalCosts) const {
     if (!inside(from)) return {};
-    const float infinity = std::numeric_limits<float>::infinity();
     // Per cell the lowest price of a goal there; infinity for no goal.
-    std::vector<float> goalPrice(blocked_.size(), infinity);
-    size_t goalsLeft = 0;
+    std::vector<float> goalPrice(blocked_.size(), kUnreachable);
+    size_t goalCells = 0;
     for (size_t i = 0; i < goals.size(); ++i) {
         if (!inside(goals[i])) continue;
         float& price = goalPrice[index(goals[i])];
-        if (price == infinity) ++goalsLeft;
+        if (price == kUnreachable) ++goalCells;
         price = std::min(price, i < goalCosts.size() ? goalCosts[i] : 0.f);
     }
-    if (goalsLeft == 0) return {};
+    if (goalCells == 0) return {};
+    const Search found = search(from, &goalPrice, goalCells);
+    if (found.chosen < 0) return {};
+    std::vector<Cell> cells;
+    for (int32_t at = found.chosen; at >= 0; at = found.cameFrom[static_cast<size_t>(at)])
+        cells.push_back({at % width_, at / width_});
+    std::reverse(cells.begin(), cells.end());
+    return cells;
+}
 
-    std::vector<float> best(blocked_.size(), infinity);
-    std::vector<int32_t> cameFrom(blocked_.size(), -1);
+std::vector<float> RoutePlanner::costsFrom(const Cell& from) const {
+    if (!inside(from)) return std::vector<float>(blocked_.size(), kUnreachable);
+    return search(from, nullptr, 0).best;
+}
+
+float RoutePlanner::costAt(const std::vector<float>& costs, const Cell& cell) const {
+    return inside(cell) && costs.size() == blocked_.size() ? costs[index(cell)] : kUnreachable;
+}
+
+RoutePlanner::Search RoutePlanner::search(const Cell& from, const std::vector<float>* goalPrice,
+                                          size_t goalCells) const {
+    Search s;
+    s.best.assign(blocked_.size(), kUnreachable);
+    s.cameFrom.assign(blocked_.size(), -1);
     // Cost first, then cell index: equal costs always come out in the same order.
     using Entry = std::pair<float, uint32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    best[index(from)] = 0;
+    s.best[index(from)] = 0;
     open.push({0.f, static_cast<uint32_t>(index(from))});
-    int32_t chosen = -1;
-    float chosenTotal = infinity;
+    float chosenTotal = kUnreachable;
+    const auto isGoal = [goalPrice](size_t n) { return goalPrice != nullptr && (*goalPrice)[n] != kUnreachable; };
     while (!open.empty()) {
         const auto [costSoFar, at] = open.top();
         open.pop();
-        if (costSoFar > best[at]) continue;
-        // Nothing cheaper can come: every goal still open would cost at least this much, prices being >= 0.
-        if (costSoFar >= chosenTotal) break;
-        if (goalPrice[at] != infinity) {
-            if (costSoFar + goalPrice[at] < chosenTotal) {
-                chosenTotal = costSoFar + goalPrice[at];
-                chosen = static_cast<int32_t>(at);
+        if (costSoFar > s.best[at]) continue;
+        if (goalPrice != nullptr) {
+            // Nothing cheaper can come: every goal still open costs at least this much, prices being >= 0.
+            if (costSoFar >= chosenTotal) break;
+            if (isGoal(at)) {
+                if (costSoFar + (*goalPrice)[at] < chosenTotal) {
+                    chosenTotal = costSoFar + (*goalPrice)[at];
+                    s.chosen = static_cast<int32_t>(at);
+                }
+                if (--goalCells == 0) break;
             }
-            if (--goalsLeft == 0) break;
         }
         const Cell cell{static_cast<int>(at % width_), static_cast<int>(at / width_)};
         // A blocked cell is only ever a goal or the start; the path goes no further through it.
@@ -172,22 +198,18 @@ std::vector<Cell> RoutePlanner::path(const Cell& from, const std::vector<Cell>& 
             const Cell next{cell.x + kDx[d], cell.y + kDy[d]};
             if (!inside(next)) continue;
             const size_t n = index(next);
-            if (isBlocked(next) && goalPrice[n] == infinity) continue;
-            if (!stepAllowed(cell, d)) continue;
+            if (isBlocked(next) && !isGoal(n)) continue;
+            // The first step may leave a place that is kept away from: the hero is there already.
+            if (!stepAllowed(cell, d, cell != from)) continue;
             const float total = costSoFar + (isDiagonal(d) ? kDiagonal : 1.f) + cost_[n];
-            if (total < best[n]) {
-                best[n] = total;
-                cameFrom[n] = static_cast<int32_t>(at);
+            if (total < s.best[n]) {
+                s.best[n] = total;
+                s.cameFrom[n] = static_cast<int32_t>(at);
                 open.push({total, static_cast<uint32_t>(n)});
             }
         }
     }
-    if (chosen < 0) return {};
-    std::vector<Cell> cells;
-    for (int32_t at = chosen; at >= 0; at = cameFrom[static_cast<size_t>(at)])
-        cells.push_back({at % width_, at / width_});
-    std::reverse(cells.begin(), cells.end());
-    return cells;
+    return s;
 }
 
 float RoutePlanner::pathCost(const std::vector<Cell>& cells) const {

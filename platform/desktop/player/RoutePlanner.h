@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -33,6 +34,7 @@ class RoutePlanner {
     // Extra cost of a cell beside a wall: the drawer pushes points there a tile off the wall, so the
     // route is straighter a tile away from it.
     static constexpr float kBesideWallCost = 0.6f;
+    static constexpr float kUnreachable = std::numeric_limits<float>::infinity();
 
     // The map's walls as they stand now (barriers and hungry doors change them during play).
     explicit RoutePlanner(const TiledMap& map);
@@ -54,6 +56,8 @@ class RoutePlanner {
     // The level point drawn for a cell, and the cell of a level point as the route drawer finds it.
     eng::Vec2 pointOf(const Cell& cell) const;
     Cell cellOf(const eng::Vec2& point) const;
+    // The cell whose tile point is nearest: where a character at that point stands.
+    Cell nearestCell(const eng::Vec2& point) const;
 
     // Keeps the route more than `radius` points from `centre`: every cell whose point lies closer is
     // blocked, and so is every step whose middle passes closer. With `applies`, only for points it accepts
@@ -64,13 +68,16 @@ class RoutePlanner {
     void addDanger(const eng::Vec2& centre, float radius, float cost);
 
     // The cheapest path from `from` to whichever of `goals` is cheapest to reach: `from` first, the goal
-    // last. Steps go to the eight neighbours, diagonals only between two free cells. A goal may itself be
-    // blocked (an exit door set in a wall): it is then entered from a free neighbour. Empty when no goal
-    // can be reached.
+    // last. Steps go to the eight neighbours, diagonals only between two free cells. `from` may be blocked
+    // or kept away from (the hero stands there already); a goal may be blocked too (an exit door set in a
+    // wall): it is then entered from a free neighbour. Empty when no goal can be reached.
     std::vector<Cell> path(const Cell& from, const std::vector<Cell>& goals) const;
     // The same with a price on each goal (`goalCosts`, one per goal): the goal whose path cost plus price
     // is lowest wins, so a dear goal is taken only when it is much nearer than the others.
     std::vector<Cell> path(const Cell& from, const std::vector<Cell>& goals, const std::vector<float>& goalCosts) const;
+    // The cost of the cheapest path to every cell (see costAt); kUnreachable where none goes.
+    std::vector<float> costsFrom(const Cell& from) const;
+    float costAt(const std::vector<float>& costs, const Cell& cell) const;
     // The cost of a path returned by `path` (steps of 1 and 1.414 plus the costs of the cells entered).
     float pathCost(const std::vector<Cell>& cells) const;
 
@@ -79,8 +86,15 @@ class RoutePlanner {
     std::vector<Cell> tour(const Cell& from, std::vector<Cell> stops, const Cell& last) const;
 
   private:
+    struct Search {
+        std::vector<float> best;
+        std::vector<int32_t> cameFrom;
+        int32_t chosen = -1;  // the goal cell chosen, -1 for none
+    };
+    // Cheapest paths from `from`, stopping once the cheapest goal is sure when goals are given.
+    Search search(const Cell& from, const std::vector<float>* goalPrice, size_t goalCells) const;
     size_t index(const Cell& cell) const { return static_cast<size_t>(cell.y) * width_ + cell.x; }
-    bool stepAllowed(const Cell& from, int direction) const;
+    bool stepAllowed(const Cell& from, int direction, bool keepingAway) const;
 
     int width_ = 0;
     int height_ = 0;
