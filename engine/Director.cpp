@@ -173,8 +173,6 @@ void Director::applySceneChanges() {
                     _endRequested = true;
                 }
                 break;
-            case Op::END:
-                break;
         }
     }
 

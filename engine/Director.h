@@ -94,7 +94,7 @@ class Director {
   private:
     Director();
     ~Director();
-    enum class Op { PUSH, POP, REPLACE, END };
+    enum class Op { PUSH, POP, REPLACE };
     struct Request {
         Op op;
         Scene* scene;  // retained until applied

@@ -160,6 +160,12 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::orderedTouchListeners(
     return ordered;
 }
 
+void EventDispatcher::forgetClaims(int id) {
+    for (EventListener* l : _listeners) {
+        if (auto* t = dynamic_cast<EventListenerTouchOneByOne*>(l)) t->_claimed.erase(id);
+    }
+}
+
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& point) {
     dispatch(Phase::BEGAN, id, point);
 }
@@ -178,11 +184,10 @@ void EventDispatcher::dispatch(Phase phase, int id, const Vec2& point) {
     Touch* touch = nullptr;
     auto found = _touches.find(id);
     if (phase == Phase::BEGAN) {
+        // No claim on this id can be valid any more: the host may have lost the old touch's end, or
+        // the end was not delivered (touches off during a transition).
+        forgetClaims(id);
         if (found != _touches.end()) {
-            // A new touch under an id still down: the host lost the end; forget the old one.
-            for (EventListener* l : _listeners) {
-                if (auto* t = dynamic_cast<EventListenerTouchOneByOne*>(l)) t->_claimed.erase(id);
-            }
             found->second->release();
             _touches.erase(found);
         }
@@ -234,6 +239,8 @@ void EventDispatcher::dispatch(Phase phase, int id, const Vec2& point) {
     for (auto* l : ordered)
         l->release();
     if (phase == Phase::ENDED || phase == Phase::CANCELLED) {
+        // Also the claims of listeners that were paused or disabled and so were not told.
+        forgetClaims(id);
         auto it = _touches.find(id);
         if (it != _touches.end() && it->second == touch) {
             _touches.erase(it);

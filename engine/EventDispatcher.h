@@ -49,6 +49,7 @@ class EventDispatcher {
   private:
     enum class Phase { BEGAN, MOVED, ENDED, CANCELLED };
     void dispatch(Phase phase, int id, const Vec2& point);
+    void forgetClaims(int id);
     // Listeners in asking order; fills `drawIndex` with the draw position of every node that can
     // receive touches (visible, in the running scene).
     std::vector<EventListenerTouchOneByOne*> orderedTouchListeners(

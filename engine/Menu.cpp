@@ -102,10 +102,6 @@ void Menu::touchCancelled() {
     item->release();
 }
 
-void Menu::onEnter() {
-    Layer::onEnter();
-}
-
 void Menu::onExit() {
     touchCancelled();
     Layer::onExit();

@@ -36,7 +36,6 @@ class Menu : public Layer {
     void alignItemsHorizontally() { alignItemsHorizontallyWithPadding(5.f); }
     void alignItemsVertically() { alignItemsVerticallyWithPadding(5.f); }
 
-    void onEnter() override;
     void onExit() override;
     std::string describe() const override;
 

@@ -91,7 +91,10 @@ void Node::detachChild(Node* child, bool cleanup) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
+    // The child's own onExit / cleanup may have removed it already (and handed its reference on).
+    if (child->_parent != this) return;
     if (cleanup) child->cleanup();
+    if (child->_parent != this) return;
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it != _children.end()) _children.erase(it);
     child->_parent = nullptr;

@@ -432,6 +432,9 @@ void Actor::setEmptyRoute() {
     ai = std::make_unique<Ai>(this);
     isEnemy = true;
     coneView = std::make_unique<ConeView>(this);
+    // No route at all: a replayed ghost must not walk back to the patrol graph it had before (setRoute
+    // gives its own copy right after this).
+    patrolRoute.clear();
 }
 
 // ---------------------------------------------------------------- drawn route

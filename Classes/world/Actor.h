@@ -50,7 +50,7 @@ class Actor {
     virtual void setAnimation(eng::Animation* animation, int id, const std::string& sound);
     // Makes the actor an enemy with a fresh brain and cone, and heads it for the nearest waypoint.
     virtual void setRoute(std::vector<Waypoint*> route);
-    // Brain and cone without a route (a replayed ghost).
+    // Brain and cone without a route (a replayed ghost): the patrol route is emptied.
     virtual void setEmptyRoute();
 
     // --- Record ---

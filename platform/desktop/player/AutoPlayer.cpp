@@ -22,6 +22,7 @@
 #include "world/Actor.h"
 #include "world/DoorSide.h"
 #include "world/Items.h"
+#include "world/PngPath.h"
 #include "world/MainActor.h"
 #include "world/ObjectCode.h"
 #include "world/TileKind.h"
@@ -36,10 +37,13 @@ constexpr double kPressGap = 0.2;
 // Points between two drawn points: the drawer drops points 16 points or less apart once it snapped.
 constexpr float kStrokeStep = 22.f;
 constexpr float kMinGap = 17.f;
+constexpr float kFirstGap = 9.f;
+// How far into a wall beside an object its last point is drawn.
+constexpr float kIntoWall = 3.f;
 // One stroke covers at most this many cells; then the route is planned again from where the hero is.
 constexpr size_t kLegCells = 9;
 // Drawn points stay this far inside the screen.
-constexpr float kScreenMargin = 30.f;
+constexpr float kScreenMargin = 2.f;
 // While the hero walks, a new stroke at most this often.
 constexpr double kReplanSeconds = 0.6;
 // The hero's side of every object contact (half his radius) and the drawer's snapping reach.
@@ -54,14 +58,20 @@ constexpr float kThreatTiles = 5.f;
 constexpr int kRevivePrice = 100;
 // A trap's cycle: down for 4 s, then 0.5 s of warning blinks and 0.45 s of rising before it is armed. One
 // that starts by lowering is armed after a whole cycle.
-constexpr double kTrapDownSeconds = 4.95;
-constexpr double kTrapStartOffset = 0.45;
+constexpr double kTrapPhaseSeconds = 4.95;
+constexpr double kTrapRisingStart = 4.5;    // a new rising trap behaves as if it went down this long ago
+constexpr double kTrapLoweringStart = 0.45;
+// A trap may be armed until this long before the hero gets to it.
+constexpr double kTrapEarlySeconds = 0.3;
 // Time to pass a trap once there, with some to spare.
 constexpr double kTrapCrossSeconds = 0.9;
 // An arrow flies 112 points; the next leaves no sooner than 2.6 s after the last one set off, 1.9 s after
 // it was put away. Crossing its lane takes well under a second.
 constexpr float kArrowFlight = 112.f;
 constexpr double kArrowQuietSeconds = 1.2;
+// While he walks, his route is checked against the traps and arrows this often, this far ahead.
+constexpr double kSafetySeconds = 0.15;
+constexpr double kArrowLookAhead = 1.5;
 // Taking a teleport door costs as much as a few steps more.
 constexpr float kDoorPrice = 4.f;
 // An enemy this many tiles away makes a waiting hero step aside, at most this far.
@@ -152,6 +162,33 @@ std::optional<Cell> tubeExitCell(const Items* door, const TiledMap& map) {
     if (wallAt(map, c.x, c.y - 1) && wallAt(map, c.x, c.y + 1))
         return Cell{wallAt(map, c.x - 1, c.y) ? c.x + 3 : c.x - 3, c.y};
     return std::nullopt;
+}
+
+// Where to draw the last point of a route that ends on an object at `at` (a tile point). The drawer pushes
+// a point off the walls beside its cell, which would move it off the object; a point just inside such a
+// wall is instead pulled back to the edge of the free cell, which is the object's own line.
+eng::Vec2 finishPoint(const TiledMap& map, const eng::Vec2& at) {
+    const float t = static_cast<float>(map.tileSize);
+    const int x = static_cast<int>(std::lround(at.x / t));
+    const int y = static_cast<int>(std::lround(at.y / t));
+    if (wallAt(map, x, y)) return at;  // a door or an exit set in a wall: the drawer pulls it back itself
+    const bool below = y > 0 && wallAt(map, x, y - 1);
+    const bool above = y + 1 < map.height && wallAt(map, x, y + 1);
+    const bool left = x > 0 && wallAt(map, x - 1, y);
+    const bool right = x + 1 < map.width && wallAt(map, x + 1, y);
+    eng::Vec2 p = at;
+    // Walls on both sides of an axis push both ways and leave the point where it is.
+    if (below && !above) p.y -= kIntoWall;
+    if (above && !below) p.y += t + kIntoWall;
+    if (left && !right) p.x -= kIntoWall;
+    if (right && !left) p.x += t + kIntoWall;
+    return p;
+}
+
+// The hero stands: no walk, or his walk has come to its end (he keeps the last point as his target).
+bool standing(const Actor* hero) {
+    return !hero->isMoving || !hero->targetPoint ||
+           (hero->routeQueue.empty() && hero->getPosition() == *hero->targetPoint);
 }
 
 bool heroInDoorOf(const Actor* hero, int code) {
@@ -282,21 +319,45 @@ void AutoPlayer::playLevel(GameScene* g, int failures, FollowUp followUp) {
     }
     const bool held = g->startWaiting || g->tutorialPause || g->scenePaused || g->fightPending ||
                       (g->gui != nullptr && g->gui->paused) || hero->isDying || hero->isDead || hero->isCaught;
+    if (held && std::getenv("TAVO_PLAYER_DEBUG") != nullptr) {
+        static double noted = -10;
+        if (now_ - noted > 2) {
+            noted = now_;
+            std::fprintf(stderr, "t=%.2f held: start %d tpause %d spaused %d fight %d gui %d dying %d dead %d caught %d\n", now_, g->startWaiting, g->tutorialPause, g->scenePaused, g->fightPending, g->gui && g->gui->paused, hero->isDying, hero->isDead, hero->isCaught);
+        }
+    }
     if (held) {
         lastProgress_ = now_;  // waiting on the game is no lack of progress
         return;
     }
     watchProgress(g);
+    if (std::getenv("TAVO_PLAYER_DEBUG") != nullptr) {
+        static double noted = -10;
+        if (now_ - noted > 3) {
+            noted = now_;
+            std::fprintf(stderr, "t=%.2f state: tube %d slide %d moving %d hiding %d queue %zu target (%.1f,%.1f) pos (%.1f,%.1f) slow %d fast %d skate %d\n", now_, hero->isInTube, hero->isSliding, hero->isMoving, hero->isHiding, hero->routeQueue.size(), hero->targetPoint ? hero->targetPoint->x : -1.f, hero->targetPoint ? hero->targetPoint->y : -1.f, hero->getPosition().x, hero->getPosition().y, hero->onSlowTile, hero->onFastTile, hero->isSkating);
+        }
+    }
     if (givingUp_) return;
     if (hero->isInTube) {
         leaveDoor(g);
         return;
     }
     if (hero->isSliding) return;
+    if (std::getenv("TAVO_PLAYER_DEBUG") != nullptr) {
+        static double noted2 = -10;
+        if (now_ - noted2 > 3) {
+            noted2 = now_;
+            const eng::Vec2 sp = toScreen(g->levelLayer, hero->getPosition());
+            std::fprintf(stderr, "t=%.2f due %d standing %d screen (%.0f,%.0f) stroke end %.2f\n", now_, routeDue(g), standing(hero), sp.x, sp.y, strokeEnded_);
+        }
+    }
     if (routeDue(g)) drawRoute(g);
 }
 
 void AutoPlayer::handleRevive(GameScene* g, int failures) {
+    // Wait for the panel to come to rest: its lower buttons show before the upper ones.
+    if (g->revivePanel != nullptr && g->revivePanel->getNumberOfRunningActions() > 0) return;
     if (failures >= attempts_) {
         press(g->reviveExitItem);
         return;
@@ -340,13 +401,60 @@ void AutoPlayer::giveUp(GameScene* g) {
 bool AutoPlayer::routeDue(const GameScene* g) const {
     if (now_ - strokeEnded_ < 0.1) return false;  // the hero starts walking a frame after the stroke
     const MainActor* hero = g->hero;
-    if (!hero->isMoving || hero->isHiding) return true;
+    if (standing(hero) || hero->isHiding) return true;
+    if (now_ - strokeEnded_ >= kSafetySeconds && !routeSafe(g)) return true;
     if (now_ - strokeEnded_ < kReplanSeconds) return false;
     if (hero->routeQueue.empty()) return true;
     const float threat = kThreatTiles * static_cast<float>(g->tiledMap->tileSize);
     for (const Actor* enemy : g->enemiesInOrder())
         if (!enemy->isStunned && enemy->getPosition().distance(hero->getPosition()) < threat) return true;
     return false;
+}
+
+bool AutoPlayer::routeSafe(const GameScene* g) const {
+    const MainActor* hero = g->hero;
+    // The points still to walk, with the time he needs to get to each.
+    std::vector<std::pair<eng::Vec2, double>> ahead;
+    eng::Vec2 at = hero->getPosition();
+    double seconds = 0;
+    const float speed = std::max(hero->walkSpeed, 1.f);
+    ahead.emplace_back(at, 0.0);
+    std::vector<eng::Vec2> corners;
+    if (hero->targetPoint) corners.push_back(*hero->targetPoint);
+    for (const PngPath* segment : hero->routeQueue) {
+        if (corners.size() >= kLegCells + 1) break;
+        corners.push_back(segment->endPoint);
+    }
+    for (const eng::Vec2& corner : corners) {
+        // Every half tile along the way, so that no trap between two corners is missed.
+        const float length = at.distance(corner);
+        for (float s = 16.f; s < length; s += 16.f)
+            ahead.emplace_back(at + (corner - at) * (s / length), seconds + s / speed);
+        seconds += length / speed;
+        at = corner;
+        ahead.emplace_back(at, seconds);
+    }
+    for (const Items* item : g->allItems) {
+        if (!visible(item)) continue;
+        const int code = item->objectCode;
+        if (code == ObjectCode::TrapRising || code == ObjectCode::TrapLowering) {
+            const float reach = smallRadius(item) + kHeroContact + kMargin;
+            for (const auto& [p, when] : ahead)
+                if (p.distance(item->getPosition()) < reach && !trapClear(item, when - kTrapEarlySeconds, when + 0.5))
+                    return false;
+        } else if (isLauncher(code) && !laneClear(item)) {
+            const eng::Vec2 a = item->getPosition();
+            const eng::Vec2 b = a + launcherStep(item->arrowDirection) * kArrowFlight;
+            const float reach = 3.f * smallRadius(item) + kHeroContact + kMargin;
+            for (const auto& [p, when] : ahead) {
+                if (when > kArrowLookAhead) break;
+                const eng::Vec2 ab = b - a;
+                const float along = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
+                if (p.distance(a + ab * along) < reach) return false;
+            }
+        }
+    }
+    return true;
 }
 
 void AutoPlayer::leaveDoor(GameScene* g) {
@@ -469,13 +577,13 @@ void AutoPlayer::watchTimedHazards(const GameScene* g, double dt) {
         Watch& w = it->second;
         if (added) {
             w.on = on;
-            // A trap that starts by rising is up within a second; one that starts by lowering stays down
-            // for a cycle first.
-            if (code == ObjectCode::TrapLowering) w.changedAt = itemClock_ - kTrapStartOffset;
+            // A trap that starts by rising is up within half a second; one that starts by lowering stays
+            // down for a whole phase first.
+            if (code == ObjectCode::TrapRising) w.changedAt = itemClock_ - kTrapRisingStart;
+            if (code == ObjectCode::TrapLowering) w.changedAt = itemClock_ - kTrapLoweringStart;
             continue;
         }
         if (w.on != on) {
-            if (std::getenv("TAVO_PLAYER_DEBUG") && (code == ObjectCode::TrapRising || code == ObjectCode::TrapLowering) && item->getPosition().y > 300) std::fprintf(stderr, "trap %d at %.0f,%.0f -> %d at item %.2f (prev change %.2f) now %.2f\n", code, item->getPosition().x, item->getPosition().y, on, itemClock_, w.changedAt, now_);
             w.on = on;
             w.changedAt = itemClock_;
             w.seenChange = true;
@@ -483,13 +591,19 @@ void AutoPlayer::watchTimedHazards(const GameScene* g, double dt) {
     }
 }
 
-bool AutoPlayer::trapSafe(const Items* trap, const eng::Vec2& heroAt, float heroSpeed) const {
+bool AutoPlayer::trapClear(const Items* trap, double from, double to) const {
     const auto it = watches_.find(trap);
-    if (it == watches_.end() || it->second.on) return false;
-    if (!it->second.seenChange && trap->objectCode == ObjectCode::TrapRising) return false;
-    const double armsAt = it->second.changedAt + kTrapDownSeconds;
-    const double reachIn = heroAt.distance(trap->getPosition()) / std::max(heroSpeed, 1.f) + kTrapCrossSeconds;
-    return armsAt - itemClock_ > reachIn;
+    if (it == watches_.end()) return false;
+    const Watch& w = it->second;
+    // Up and down take as long: armed for one phase, then safe for one.
+    const double change = w.changedAt + kTrapPhaseSeconds - itemClock_;  // seconds to its next change
+    if (!w.on) return change > to;
+    return change <= from && change + kTrapPhaseSeconds > to;
+}
+
+bool AutoPlayer::trapSafe(const Items* trap, const eng::Vec2& heroAt, float heroSpeed) const {
+    const double reachIn = heroAt.distance(trap->getPosition()) / std::max(heroSpeed, 1.f);
+    return trapClear(trap, reachIn - kTrapEarlySeconds, reachIn + kTrapCrossSeconds);
 }
 
 bool AutoPlayer::laneClear(const Items* launcher) const {
@@ -545,6 +659,8 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
     auto toTarget = [](std::vector<Cell> way, const std::vector<const Items*>& targets, const std::vector<Cell>& cells,
                        const char* what) {
         Plan plan;
+        // Already on the goal's cell but not touching it: the last step goes onto the object itself.
+        if (way.size() == 1) way.push_back(way.front());
         for (size_t i = 0; i < cells.size(); ++i) {
             if (cells[i] != way.back()) continue;
             plan.finish = targets[i]->getPosition();
@@ -564,6 +680,8 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
             for (const Items* item : g->allItems) {
                 if (!visible(item) || (item->objectCode != ObjectCode::Gem && item->objectCode != ObjectCode::Crystal))
                     continue;
+                // A gem in reach of something to keep away from (a door beside it) is not worth it.
+                if (planner.isBlocked(cellOfObject(item, t))) continue;
                 targets.push_back(item);
                 cells.push_back(cellOfObject(item, t));
                 prices.push_back(kGemPrice);
@@ -673,6 +791,7 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
         }
     }
     if (best) return best;
+    if (std::getenv("TAVO_PLAYER_DEBUG") != nullptr) std::fprintf(stderr, "  shut=%d start=(%d,%d) goals=%zu\n", shut, start.x, start.y, goalCells.size());
     if (shut) return std::nullopt;
 
     // The way is open but something that moves is in it: go as far along it as is safe now and wait there.
@@ -723,7 +842,7 @@ std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& pla
     std::vector<eng::Vec2> corners{heroAt};
     for (size_t i = 1; i < plan.cells.size() && i <= kLegCells; ++i) {
         const bool last = i + 1 == plan.cells.size();
-        const eng::Vec2 p = last && plan.finish ? *plan.finish : planner.pointOf(plan.cells[i]);
+        const eng::Vec2 p = last && plan.finish ? finishPoint(*g->tiledMap, *plan.finish) : planner.pointOf(plan.cells[i]);
         if (!onScreen(toScreen(g->levelLayer, p), kScreenMargin)) break;
         corners.push_back(p);
     }
@@ -738,7 +857,9 @@ std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& pla
             const eng::Vec2 p = a + (b - a) * (s / length);
             if (p.distance(points.back()) >= kMinGap) points.push_back(p);
         }
-        if (b.distance(points.back()) >= kMinGap) {
+        // A first point needs only to clear the drawer's 8 points; later ones may follow a snap.
+        const float gap = points.size() == 1 ? kFirstGap : kMinGap;
+        if (b.distance(points.back()) >= gap) {
             points.push_back(b);
         } else if (i + 1 == corners.size() && points.size() > 1) {
             points.back() = b;  // the leg ends exactly where it was planned to
@@ -756,6 +877,13 @@ void AutoPlayer::drawRoute(GameScene* g) {
     // A stroke only starts on the hero, and he must be on the screen for it.
     if (!onScreen(toScreen(g->levelLayer, hero->getPosition()), 4.f)) return;
     std::optional<Plan> plan = makePlan(g);
+    if (std::getenv("TAVO_PLAYER_DEBUG") != nullptr && (!plan || plan->cells.size() < 2)) {
+        static double noted = -10;
+        if (now_ - noted > 2) {
+            noted = now_;
+            std::fprintf(stderr, "t=%.2f hero (%.0f,%.0f) no plan\n", now_, hero->getPosition().x, hero->getPosition().y);
+        }
+    }
     if (!plan || plan->cells.size() < 2) return;
     const RoutePlanner cells(0, 0, g->tiledMap->tileSize);  // only for the cells' points
     std::vector<eng::Vec2> points = strokeFor(g, *plan, cells);

@@ -76,8 +76,13 @@ class AutoPlayer {
                               const std::vector<const Items*>& exempt) const;
     // Keeps the times at which the traps and the arrows last changed, to know when they are safe.
     void watchTimedHazards(const GameScene* g, double dt);
-    // A trap that is down and stays down long enough for the hero to pass it from where he is.
+    // The trap is down all the time from `from` to `to` seconds from now.
+    bool trapClear(const Items* trap, double from, double to) const;
+    // The trap is down when the hero, walking from where he is, gets there and while he passes it.
     bool trapSafe(const Items* trap, const eng::Vec2& heroAt, float heroSpeed) const;
+    // The route the hero walks now meets no trap while it is up and crosses no arrow lane while an arrow
+    // may come.
+    bool routeSafe(const GameScene* g) const;
     // An arrow launcher that has just shot: its lane is clear for a while.
     bool laneClear(const Items* launcher) const;
     // A cell where the hero may stand and wait: clear of every trap, arrow lane and enemy.
