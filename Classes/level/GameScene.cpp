@@ -1707,7 +1707,14 @@ void GameScene::canSkip() {
         ActivationKind::Trophies, LocalizedString("0110", "You just won a new trophy!"));
     if (trophyPopup == nullptr) return;
     addChild(trophyPopup, kTrophyPopupZ);
-    trophyPopup->startActivation(won, [this] { rewardCrystals(0); });
+    // A popup left up from an earlier finish of this scene (replayed over it) closes only itself.
+    BonusActivation* popup = trophyPopup;
+    trophyPopup->startActivation(won, [this, popup] {
+        if (popup == trophyPopup)
+            rewardCrystals(0);
+        else
+            popup->removeFromParent();
+    });
 }
 
 void GameScene::rewardCrystals(int /*unused*/) {

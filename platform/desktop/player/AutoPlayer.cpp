@@ -258,6 +258,23 @@ bool AutoPlayer::press(const eng::MenuItem* item) {
 
 void AutoPlayer::startStroke(std::vector<eng::Vec2> points) {
     if (points.size() < 2) return;
+    // A finger put down on a button presses it instead; near the hero there is always room beside one.
+    if (overButton(points.front())) {
+        const eng::Vec2 at = points.front();
+        bool found = false;
+        for (float radius : {30.f, 55.f, 80.f}) {
+            for (int k = 0; k < 8 && !found; ++k) {
+                const float a = static_cast<float>(k) * 0.785398f;
+                const eng::Vec2 p = at + eng::Vec2(std::cos(a), std::sin(a)) * radius;
+                if (onScreen(p, kScreenMargin) && !overButton(p)) {
+                    points.front() = p;
+                    found = true;
+                }
+            }
+            if (found) break;
+        }
+        if (!found) return;
+    }
     stroke_.points = std::move(points);
     stroke_.next = 1;
     input_.down(stroke_.points.front());
@@ -475,7 +492,28 @@ void AutoPlayer::leaveDoor(GameScene* g) {
     if (door == nullptr || now_ - lastPress_ < kPressGap) return;
     const eng::Vec2 screen = toScreen(g->levelLayer, door->getPosition());
     if (onScreen(screen, kScreenMargin)) {
-        input_.tap(screen);
+        // Every door of the colour within reach of the tap is offered it in turn, and the first takes him
+        // out: tap where only the chosen one reaches.
+        auto reach = [](const Items* d) { return 2.f * std::min(d->getSize().width, d->getSize().height); };
+        std::optional<eng::Vec2> tap;
+        for (float radius : {0.f, 20.f, 40.f, 60.f, 75.f}) {
+            for (int k = 0; k < 16 && !tap; ++k) {
+                const float a = static_cast<float>(k) * 0.392699f;
+                const eng::Vec2 offset = eng::Vec2(std::cos(a), std::sin(a)) * radius;
+                if (radius >= reach(door) - 1.f) continue;
+                const eng::Vec2 p = screen + offset;
+                if (!onScreen(p, kScreenMargin) || overButton(p)) continue;
+                const eng::Vec2 level = door->getPosition() + offset;
+                bool alone = true;
+                for (const Items* other : g->allItems)
+                    if (other != door && visible(other) && other->objectCode == door->objectCode &&
+                        level.distance(other->getPosition()) < reach(other) + 1.f)
+                        alone = false;
+                if (alone) tap = p;
+            }
+            if (tap) break;
+        }
+        input_.tap(tap ? *tap : screen);
         lastPress_ = now_;
         plannedExit_ = nullptr;
         return;

@@ -26,6 +26,32 @@ std::optional<eng::Vec2> pressPoint(const eng::MenuItem* item) {
     return point;
 }
 
+namespace {
+
+bool buttonUnder(const eng::Node* node, const eng::Vec2& point) {
+    if (!node->isVisible()) return false;
+    if (const auto* menu = dynamic_cast<const eng::Menu*>(node)) {
+        if (!menu->isEnabled()) return false;
+        for (const eng::Node* child : menu->getChildren()) {
+            const auto* item = dynamic_cast<const eng::MenuItem*>(child);
+            if (item == nullptr || !item->isVisible() || !item->isEnabled()) continue;
+            const eng::Size size = item->getContentSize();
+            if (eng::Rect(0, 0, size.width, size.height).containsPoint(item->convertToNodeSpace(point))) return true;
+        }
+        return false;
+    }
+    for (const eng::Node* child : node->getChildren())
+        if (buttonUnder(child, point)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool overButton(const eng::Vec2& point) {
+    const eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    return scene != nullptr && buttonUnder(scene, point);
+}
+
 eng::Vec2 toScreen(const eng::Node* node, const eng::Vec2& point) {
     return node != nullptr ? node->convertToWorldSpace(point) : point;
 }

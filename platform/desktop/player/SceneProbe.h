@@ -37,6 +37,10 @@ eng::MenuItem* menuItem(const eng::Menu* menu, size_t n);
 // cannot be pressed: hidden, disabled, in a disabled menu, or off the screen.
 std::optional<eng::Vec2> pressPoint(const eng::MenuItem* item);
 
+// A touch beginning at the screen point would be taken by a button (an enabled item of an enabled menu,
+// both shown), not by the screen below it.
+bool overButton(const eng::Vec2& point);
+
 // A point of `node`'s space on the screen, in design points.
 eng::Vec2 toScreen(const eng::Node* node, const eng::Vec2& point);
 // Inside the visible screen, at least `margin` points from its edges.
