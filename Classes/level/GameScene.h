@@ -1,7 +1,7 @@
 // The level play scene: builds one level from its file (objects, enemies, hero, camera, display), runs it
-// frame by frame, turns touches into routes and camera moves, and hands the reaper fight over and back. At the
-// hero's death it offers a revive, a replay or the way out; at the exit it scores and stores the run and goes
-// on. One layer per level played; it lives until the player quits (pop) or goes on (replace).
+// frame by frame, turns touches into routes and camera moves, and hands the reaper fight over and back. At
+// the hero's death it offers a revive, a replay or the way out; at the exit it scores and stores the run and
+// goes on. One layer per level played; it lives until the player quits (pop) or goes on (replace).
 //
 // Ownership: the scene owns the TiledMap, every Items record, every enemy, the hero and the Gui, all made
 // with plain allocation in the set-up and freed with the scene (characters get onDestroy first). Engine
