@@ -1,6 +1,8 @@
 #include "services/CrystalsAnim.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "engine/ActionInstant.h"
@@ -27,8 +29,13 @@ eng::FiniteTimeAction* pulse() {
 
 CrystalsAnim* CrystalsAnim::createCrystalsAnim(const std::string& text, int32_t amount) {
     // Paid before anything is built, so a popup that cannot be shown never costs the player the crystals.
+    // Saturated: a damaged store near the ends of the range must not wrap the balance round.
     auto* store = eng::UserDefault::getInstance();
-    store->setIntegerForKey(kWalletKey, store->getIntegerForKey(kWalletKey, kWalletDefault) + amount);
+    const int64_t credited =
+        static_cast<int64_t>(store->getIntegerForKey(kWalletKey, kWalletDefault)) + amount;
+    store->setIntegerForKey(
+        kWalletKey, static_cast<int32_t>(std::clamp<int64_t>(credited, std::numeric_limits<int32_t>::min(),
+                                                             std::numeric_limits<int32_t>::max())));
 
     auto* anim = new CrystalsAnim();
     if (!anim->init()) {
