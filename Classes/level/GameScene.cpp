@@ -717,6 +717,8 @@ void GameScene::testObjects(float dt) {
         } else {
             actOnContact(item->update(dt, hero, tiledMap, allItems), item);
         }
+        // Only a switch reacts to an enemy: the other objects would return at once for each of them.
+        if (!item->reactsToEnemies()) continue;
         forEachEnemy([this, dt, item](Actor* enemy) {
             actOnContact(item->update(dt, enemy, tiledMap, allItems), item);
         });

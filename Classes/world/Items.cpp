@@ -376,9 +376,7 @@ int Items::update(float /*dt*/, Actor* c, TiledMap* map, bool& doorTutorial,
     const bool hero = !c->isEnemy;
     if (hero && c->isDying) return kNothing;
     if (!rootNode->isVisible()) return kNothing;
-    // The energy switch is the only object an enemy acts on; the level tests every object against every
-    // enemy each frame, so skip the contact test for the rest.
-    if (!hero && objectCode != ObjectCode::EnergySwitch) return kNothing;
+    if (!hero && !reactsToEnemies()) return kNothing;
 
     const bool contact =
         isIntersectingCircle(c->getPosition(), contactPosition(), c->radius / 2.f, contactRadius(map));

@@ -5,6 +5,7 @@
 
 #include "engine/Geometry.h"
 #include "world/DoorSide.h"
+#include "world/ObjectCode.h"
 
 namespace eng {
 class Animation;
@@ -77,6 +78,8 @@ class Items {
     int update(float dt, Actor* character, TiledMap* map, bool& doorTutorial,
                const std::vector<Items*>& allItems);
     int update(float dt, Actor* character, TiledMap* map, const std::vector<Items*>& allItems);
+    // The energy switch is the only object an enemy acts on.
+    bool reactsToEnemies() const { return objectCode == ObjectCode::EnergySwitch; }
 
     // --- Doors ---
     // A tap while the hero is inside a door: 1 when this door took him out.
