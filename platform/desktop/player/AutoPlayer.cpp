@@ -74,6 +74,10 @@ constexpr double kSafetySeconds = 0.15;
 constexpr double kArrowLookAhead = 1.5;
 // Taking a teleport door costs as much as a few steps more.
 constexpr float kDoorPrice = 4.f;
+// A fight costs more than a long walk.
+constexpr float kFightPrice = 20.f;
+// After a plan that found nothing, the next try waits this long (planning is the dear part of a frame).
+constexpr double kNoPlanSeconds = 0.25;
 // An enemy this many tiles away makes a waiting hero step aside, at most this far.
 constexpr float kFleeTiles = 3.5f;
 constexpr float kFleeCost = 10.f;
@@ -828,8 +832,37 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
             consider(std::move(plan), cost);
         }
     }
+    // The reaper bars the way: touch him, and the fight that follows frees his row once won.
+    for (const Items* reaper : shut ? itemsWith(g, [](int code) { return code == ObjectCode::Reaper; })
+                                    : std::vector<const Items*>{}) {
+        if (reaper->mainSprite == nullptr || !reaper->mainSprite->isVisible()) continue;
+        RoutePlanner after = buildPlanner(g, false, false, {reaper});
+        const Cell r = cellOfObject(reaper, t);
+        for (int dx = -2; dx <= 2; ++dx)
+            after.setBlocked({r.x + dx, r.y}, false);  // a won fight turns the five cells to floor
+        if (after.path(start, goalCells).empty()) continue;
+        RoutePlanner toReaper = buildPlanner(g, true, true, {reaper});
+        const float touch = largeRadius(reaper) + kHeroContact - 2.f;
+        std::vector<Cell> near;
+        for (int x = r.x - 3; x <= r.x + 3; ++x)
+            for (int y = r.y - 3; y <= r.y + 3; ++y)
+                if (!toReaper.isBlocked({x, y}) && toReaper.pointOf({x, y}).distance(reaper->getPosition()) < touch)
+                    near.push_back({x, y});
+        std::vector<Cell> way = toReaper.path(start, near);
+        if (way.empty()) continue;
+        Plan plan;
+        plan.cells = std::move(way);
+        // The drawer keeps the route out of his row, at its edge, and a walk stops short of its last point:
+        // sweep along the row's edge past him instead.
+        const eng::Vec2 at = reaper->getPosition();
+        const float tile = static_cast<float>(t);
+        const float side = planner.pointOf(plan.cells.back()).x < at.x ? 1.f : -1.f;
+        plan.sweep = {at - eng::Vec2(side * tile, 0), at + eng::Vec2(side * tile, 0)};
+        plan.what = "reaper";
+        const float cost = toReaper.pathCost(plan.cells) + kFightPrice;
+        consider(std::move(plan), cost);
+    }
     if (best) return best;
-    if (std::getenv("TAVO_PLAYER_DEBUG") != nullptr) std::fprintf(stderr, "  shut=%d start=(%d,%d) goals=%zu\n", shut, start.x, start.y, goalCells.size());
     if (shut) return std::nullopt;
 
     // The way is open but something that moves is in it: go as far along it as is safe now and wait there.
@@ -884,6 +917,10 @@ std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& pla
         if (!onScreen(toScreen(g->levelLayer, p), kScreenMargin)) break;
         corners.push_back(p);
     }
+    if (corners.size() == plan.cells.size()) {
+        for (const eng::Vec2& p : plan.sweep)
+            if (onScreen(toScreen(g->levelLayer, p), kScreenMargin)) corners.push_back(p);
+    }
     if (corners.size() < 2) return {};
     // Points along the corners at an even step, every corner kept where it is far enough from the last.
     std::vector<eng::Vec2> points{heroAt};
@@ -914,15 +951,12 @@ void AutoPlayer::drawRoute(GameScene* g) {
     const MainActor* hero = g->hero;
     // A stroke only starts on the hero, and he must be on the screen for it.
     if (!onScreen(toScreen(g->levelLayer, hero->getPosition()), 4.f)) return;
+    if (now_ < nextPlan_) return;
     std::optional<Plan> plan = makePlan(g);
-    if (std::getenv("TAVO_PLAYER_DEBUG") != nullptr && (!plan || plan->cells.size() < 2)) {
-        static double noted = -10;
-        if (now_ - noted > 2) {
-            noted = now_;
-            std::fprintf(stderr, "t=%.2f hero (%.0f,%.0f) no plan\n", now_, hero->getPosition().x, hero->getPosition().y);
-        }
+    if (!plan || plan->cells.size() < 2) {
+        nextPlan_ = now_ + kNoPlanSeconds;
+        return;
     }
-    if (!plan || plan->cells.size() < 2) return;
     const RoutePlanner cells(0, 0, g->tiledMap->tileSize);  // only for the cells' points
     std::vector<eng::Vec2> points = strokeFor(g, *plan, cells);
     if (points.empty()) return;

@@ -54,6 +54,7 @@ class AutoPlayer {
     struct Plan {
         std::vector<Cell> cells;           // the hero's cell first
         std::optional<eng::Vec2> finish;   // the object the route ends on (level point)
+        std::vector<eng::Vec2> sweep;      // points past the end that the hero walks through (level points)
         Items* enterDoor = nullptr;        // the route ends in this door...
         Items* leaveDoor = nullptr;        // ...and the hero comes out of this one
         std::string what;
@@ -98,6 +99,7 @@ class AutoPlayer {
     double lastPress_ = -1;
     Stroke stroke_;
     double strokeEnded_ = -1;
+    double nextPlan_ = 0;  // no planning before this time
 
     // The level being played, to notice a new one.
     const GameScene* level_ = nullptr;

@@ -19,6 +19,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Transition.h"
 #include "engine/UserDefault.h"
+#include "fight/FightScene.h"
 #include "level/GameScene.h"
 #include "level/LevelErrorLayer.h"
 #include "player/AutoPlayer.h"
@@ -44,6 +45,8 @@ constexpr double kGiveUpSeconds = 15.0;
 // A level that shows no change at all for this long (a panel whose buttons never answer, a fight that
 // never ends) is left: the try counts as failed.
 constexpr double kWatchdogSeconds = 90.0;
+// How long a fight may run before the run gives its level up.
+constexpr double kFightSeconds = 60.0;
 // After the last scripted touch, how long the level may still take to end.
 constexpr double kScriptGraceSeconds = 30.0;
 constexpr float kLevelTransitionSeconds = 0.5f;
@@ -91,6 +94,7 @@ struct PlayerLoop::Run {
     size_t seenRecords = 0;  // records the tracker had last frame
     double wonAt = -1;
     double givingUpSince = -1;
+    double fightSince = -1;
     double lastActivity = 0;
     int activityMark = -1;
     eng::Vec2 activityPoint;
@@ -207,6 +211,20 @@ bool PlayerLoop::playerFrame() {
         startLevel(levels[r.next]);
         return false;
     }
+    // The reaper fight is a game of its own that the player does not play: once it has had its time
+    // without ending, the level cannot be played through.
+    if (runningLayer<FightScene>() != nullptr) {
+        if (r.fightSince < 0) r.fightSince = r.now;
+        if (open != nullptr && r.now - r.fightSince > kFightSeconds) {
+            r.tracker.close(LevelResult::NotPlayable, "the reaper fight did not end within " +
+                                                          std::to_string(static_cast<int>(kFightSeconds)) + " s");
+            director->popScene();  // the fight, then the level below it
+            director->popScene();
+            r.fightSince = -1;
+        }
+        return false;
+    }
+    r.fightSince = -1;
     // A give-up that the pause panel does not carry out: leave the level the short way.
     if (r.givingUpSince >= 0 && level != nullptr && r.now - r.givingUpSince > kGiveUpSeconds) {
         director->popScene();

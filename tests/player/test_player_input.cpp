@@ -1,0 +1,204 @@
+// The player's command line, its touch scripts and its report lines.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "player/PlayerOptions.h"
+#include "player/Report.h"
+#include "player/TouchScript.h"
+
+using namespace player;
+
+namespace {
+
+std::vector<std::string> names(const std::vector<LevelRef>& levels) {
+    std::vector<std::string> out;
+    for (const LevelRef& level : levels)
+        out.push_back(level.name());
+    return out;
+}
+
+}  // namespace
+
+TEST(PlayerOptions, LevelSelections) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> levels;  // the first and the last, and how many
+        size_t count;
+    };
+    const Case cases[] = {
+        {{}, {"1-1", "1-10"}, 10},
+        {{"--world", "3"}, {"3-1", "3-10"}, 10},
+        {{"--world", "2,4"}, {"2-1", "4-10"}, 20},
+        {{"--levels", "1-3"}, {"1-3", "1-3"}, 1},
+        {{"--levels", "1-9..2-2"}, {"1-9", "2-2"}, 4},
+        {{"--levels", "2-5,1-1"}, {"2-5", "1-1"}, 2},
+        {{"--all"}, {"1-1", "5-10"}, 50},
+        {{"--levels", "1-2", "--world", "5"}, {"1-2", "5-10"}, 11},
+    };
+    for (const Case& c : cases) {
+        PlayerOptions options;
+        std::string error;
+        ASSERT_TRUE(parsePlayerOptions(c.args, options, error)) << error;
+        const std::vector<std::string> got = names(options.levels);
+        ASSERT_EQ(got.size(), c.count) << (c.args.empty() ? "" : c.args.back());
+        EXPECT_EQ(got.front(), c.levels.front());
+        EXPECT_EQ(got.back(), c.levels.back());
+    }
+}
+
+TEST(PlayerOptions, ValuesAndDefaults) {
+    PlayerOptions options;
+    std::string error;
+    ASSERT_TRUE(parsePlayerOptions({}, options, error));
+    EXPECT_EQ(options.seed, 1u);
+    EXPECT_EQ(options.frameLimit, 0);
+    EXPECT_EQ(options.attempts, 5);
+    EXPECT_FALSE(options.realTime);
+    EXPECT_EQ(options.progress, ProgressMode::Auto);
+
+    ASSERT_TRUE(parsePlayerOptions({"--seed", "4294967295", "--frames", "600", "--script", "a.txt", "--record",
+                                    "b.txt", "--attempts", "2", "--assets", "/tmp/x", "--dump", "--no-progress",
+                                    "--realtime", "--log"},
+                                   options, error))
+        << error;
+    EXPECT_EQ(options.seed, 4294967295u);
+    EXPECT_EQ(options.frameLimit, 600);
+    EXPECT_EQ(options.scriptPath, "a.txt");
+    EXPECT_EQ(options.recordPath, "b.txt");
+    EXPECT_EQ(options.attempts, 2);
+    EXPECT_EQ(options.assetDir, "/tmp/x");
+    EXPECT_TRUE(options.dumpTree);
+    EXPECT_EQ(options.progress, ProgressMode::Off);
+    EXPECT_TRUE(options.realTime);
+    EXPECT_TRUE(options.showLog);
+}
+
+TEST(PlayerOptions, BadArgumentsAreRefusedWithTheReason) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--seed"},           {"--seed", "-1"},          {"--seed", "4294967296"}, {"--seed", "12x"},
+        {"--frames", "-5"},   {"--attempts", "0"},       {"--world", "6"},         {"--world", "0"},
+        {"--levels", "1-11"}, {"--levels", "2-3..1-4"},  {"--levels", "1"},        {"--levels", "1-2,"},
+        {"--assets", ""},     {"--speed", "2"},          {"play"},
+    };
+    for (const auto& args : bad) {
+        PlayerOptions options;
+        std::string error;
+        EXPECT_FALSE(parsePlayerOptions(args, options, error)) << args.front();
+        EXPECT_FALSE(error.empty()) << args.front();
+    }
+}
+
+TEST(TouchScript, ReadsTimedTouchesAndHandsThemOutWhenDue) {
+    std::istringstream in(
+        "# a stroke and a tap\n"
+        "0.5 down 480 320\n"
+        "0.55 move 500.5 320   # to the right\n"
+        "\n"
+        "0.6 up 510 320\n"
+        "2 tap 10 20\n");
+    TouchScript script;
+    std::string error;
+    ASSERT_TRUE(script.read(in, error)) << error;
+    ASSERT_EQ(script.events.size(), 4u);
+    EXPECT_EQ(script.events[1].phase, TouchPhase::Move);
+    EXPECT_FLOAT_EQ(script.events[1].point.x, 500.5f);
+    EXPECT_DOUBLE_EQ(script.endTime(), 2.0);
+
+    EXPECT_TRUE(script.take(0.4).empty());
+    EXPECT_EQ(script.take(0.55).size(), 2u);
+    EXPECT_EQ(script.take(1.0).size(), 1u);
+    EXPECT_FALSE(script.finished());
+    EXPECT_EQ(script.take(100).size(), 1u);
+    EXPECT_TRUE(script.finished());
+}
+
+TEST(TouchScript, FaultsNameTheirLine) {
+    struct Case {
+        const char* text;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"0 down 1 1\n1 jump 2 2\n", "line 2"},
+        {"0 down 1 1\nx move 2 2\n", "line 2"},
+        {"1 down 1 1\n0.5 up 2 2\n", "line 2"},
+        {"0 move 1 1\n", "line 1"},
+        {"0 down 1 1\n1 down 2 2\n", "line 2"},
+        {"0 tap 1\n", "line 1"},
+        {"0 tap 1 nan\n", "line 1"},
+        {"-1 tap 1 1\n", "line 1"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        TouchScript script;
+        std::string error;
+        EXPECT_FALSE(script.read(in, error)) << c.text;
+        EXPECT_NE(error.find(c.where), std::string::npos) << error;
+        EXPECT_TRUE(script.events.empty());
+    }
+    TouchScript script;
+    std::string error;
+    EXPECT_FALSE(script.load("/nonexistent/script.txt", error));
+    EXPECT_NE(error.find("/nonexistent/script.txt"), std::string::npos);
+}
+
+TEST(TouchScript, WrittenLinesReadBackToTheSameTouches) {
+    // A recorded run replays exactly: times keep their microseconds, points every bit of their floats.
+    const std::vector<TouchEvent> events = {
+        {16667e-6, TouchPhase::Down, {352.123456f, 224.5f}},
+        {33334e-6, TouchPhase::Move, {1.0f / 3.0f, 2.0f / 7.0f}},
+        {50001e-6, TouchPhase::Up, {-4.25f, 639.999f}},
+        {1234.567891, TouchPhase::Tap, {0, 0}},
+    };
+    std::string text;
+    for (const TouchEvent& e : events)
+        text += TouchScript::format(e) + "\n";
+    std::istringstream in(text);
+    TouchScript script;
+    std::string error;
+    ASSERT_TRUE(script.read(in, error)) << error;
+    ASSERT_EQ(script.events.size(), events.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(script.events[i].phase, events[i].phase);
+        EXPECT_EQ(script.events[i].point.x, events[i].point.x);
+        EXPECT_EQ(script.events[i].point.y, events[i].point.y);
+        // Due in the frame it was recorded in, not one later.
+        EXPECT_EQ(script.take(events[i].time).size(), 1u) << i;
+    }
+}
+
+TEST(Report, LinesAndSummary) {
+    LevelReport won;
+    won.level = {1, 3};
+    won.result = LevelResult::Won;
+    won.stars = 3;
+    won.secondsLeft = 62;
+    won.gems = 6;
+    won.gemTotal = 6;
+    won.keys = 2;
+    won.keyTotal = 2;
+    won.attempts = 1;
+    EXPECT_EQ(formatLevelLine(won), "level 1-3   won          stars 3  time 1:02  gems 6/6  keys 2/2  attempts 1");
+
+    LevelReport lost = won;
+    lost.level = {2, 10};
+    lost.result = LevelResult::Lost;
+    lost.stars = 0;
+    lost.secondsLeft = -5;
+    lost.attempts = 5;
+    lost.note = "out of attempts";
+    EXPECT_EQ(formatLevelLine(lost),
+              "level 2-10  lost         stars 0  time -0:05  gems 6/6  keys 2/2  attempts 5  (out of attempts)");
+
+    LevelReport broken;
+    broken.level = {5, 1};
+    broken.result = LevelResult::NotPlayable;
+    broken.note = "no level file";
+    EXPECT_EQ(formatLevelLine(broken), "level 5-1   not playable  (no level file)");
+
+    EXPECT_EQ(formatSummary({won, lost, broken}, 600, 10.0),
+              "summary: 3 levels, 1 won, 1 lost, 1 not playable, 0 unfinished; stars 3/9; attempts 6; 600 frames, "
+              "10.0 s");
+    EXPECT_EQ(formatTime(0), "0:00");
+    EXPECT_EQ(formatTime(-75), "-1:15");
+}

@@ -1,0 +1,148 @@
+// Whole runs of the player: a touch script plays a fixture level through to the end, and the built-in
+// player's runs repeat themselves exactly for a seed, also when replayed from their own record.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "LevelText.h"
+#include "engine/FileUtils.h"
+#include "player/PlayerLoop.h"
+#include "services/LocalizedString.h"
+#include "services/Utils.h"
+#include "tests/support/EngineFixture.h"
+#include "world/LevelFile.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class PlayerRun : public EngineFixture {
+  protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Utils::resetSharedUtils();
+        resetLocalizedStrings();
+    }
+    void TearDown() override {
+        Utils::resetSharedUtils();
+        resetLocalizedStrings();
+        EngineFixture::TearDown();
+    }
+
+    // Writes a fixture level (text form) into the test's directory as level file and level picture.
+    void writeLevel(const std::string& fixture, const std::string& name, int width, int height) {
+        LevelFile level;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(leveltool::parseText(readFile(std::string(TEST_FIXTURE_DIR) + "/" + fixture), level, errors))
+            << (errors.empty() ? "" : errors.front());
+        write(name + ".qmproj", leveltool::writeBinary(level));
+        // Just enough of a JPEG for its size to be read.
+        write(name + ".jpg", {0xff, 0xd8, 0xff, 0xc0, 0x00, 0x11, 0x08, uint8_t(height >> 8), uint8_t(height & 0xff),
+                              uint8_t(width >> 8), uint8_t(width & 0xff), 0x03, 0x01, 0x11, 0x00, 0x02, 0x11, 0x01,
+                              0x03, 0x11, 0x01, 0xff, 0xd9});
+    }
+    void write(const std::string& file, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(tempDir() + file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+// Runs the player program; its standard output, and its exit status in `status`.
+std::string runPlayer(const std::string& args, int& status) {
+    const std::string command = std::string(TAVO_PLAYER_PATH) + " --no-progress " + args + " 2>/dev/null";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    std::array<char, 4096> buffer{};
+    size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        out.append(buffer.data(), n);
+    const int raw = pclose(pipe);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PlayerRun, ScriptedTouchesWinTheFixtureLevelWithEveryStar) {
+    // The fixture level in front of the sample assets, whose atlases give the objects their sizes.
+    writeLevel("lev2-0.txt", "lev2-0", 384, 288);
+    std::vector<std::string> paths{tempDir()};
+    for (const std::string& path : eng::FileUtils::defaultSearchPaths())
+        paths.push_back(path);
+    eng::FileUtils::getInstance()->setSearchPaths(paths);
+
+    player::PlayerOptions options;
+    std::string error;
+    ASSERT_TRUE(player::parsePlayerOptions(
+        {"--levels", "2-1", "--script", std::string(TEST_FIXTURE_DIR) + "/lev2-0.script", "--no-progress"}, options,
+        error));
+    std::ostringstream out;
+    std::ostringstream err;
+    player::PlayerLoop loop(options, out, err);
+    EXPECT_EQ(loop.run(), 0) << out.str() << err.str();
+
+    ASSERT_EQ(loop.reports().size(), 1u) << out.str();
+    const player::LevelReport& report = loop.reports().front();
+    EXPECT_EQ(report.result, player::LevelResult::Won) << out.str();
+    EXPECT_EQ(report.stars, 3);
+    EXPECT_EQ(report.gems, 2);
+    EXPECT_EQ(report.gemTotal, 2);
+    EXPECT_EQ(report.keys, 1);
+    EXPECT_EQ(report.attempts, 1);
+    EXPECT_GT(report.secondsLeft, 0);
+    EXPECT_NE(out.str().find("level 2-1   won          stars 3"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("summary: 1 levels, 1 won"), std::string::npos) << out.str();
+}
+
+TEST_F(PlayerRun, AScriptThatCannotBeReadStopsTheRunBeforeItStarts) {
+    const std::string script = tempDir() + "bad.script";
+    std::ofstream(script) << "0.5 down 10 10\n0.4 up 10 10\n";
+    player::PlayerOptions options;
+    std::string error;
+    ASSERT_TRUE(player::parsePlayerOptions({"--script", script}, options, error));
+    std::ostringstream out;
+    std::ostringstream err;
+    player::PlayerLoop loop(options, out, err);
+    EXPECT_EQ(loop.run(), 2);
+    EXPECT_NE(err.str().find("line 2"), std::string::npos) << err.str();
+    EXPECT_TRUE(out.str().empty());
+}
+
+TEST(PlayerProgram, TheSameSeedGivesTheSameRunAndItsRecordReplaysIt) {
+    char pattern[] = "/tmp/tavo-player-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    ASSERT_NE(dir, nullptr);
+    const std::string record = std::string(dir) + "/run.script";
+
+    int first = -1;
+    int second = -1;
+    const std::string a = runPlayer("--levels 1-1..1-2 --seed 7 --dump --record " + record, first);
+    const std::string b = runPlayer("--levels 1-1..1-2 --seed 7 --dump", second);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(a.find("summary: 2 levels"), std::string::npos) << a;
+
+    // The touches the built-in player made, played back, end each level the same way.
+    int replayed = -1;
+    const std::string c = runPlayer("--levels 1-1 --seed 7 --script " + record, replayed);
+    auto levelLines = [](const std::string& text) {
+        std::string lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("level ", 0) == 0) lines += line + "\n";
+        return lines;
+    };
+    EXPECT_FALSE(levelLines(a).empty()) << a;
+    EXPECT_EQ(levelLines(a), levelLines(c)) << c;
+
+    std::remove(record.c_str());
+    rmdir(dir);
+}

@@ -1,0 +1,244 @@
+// The built-in player's route planner on small maps loaded through the game's loader.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "player/RoutePlanner.h"
+#include "player_support.h"
+
+using player::Cell;
+using player::RoutePlanner;
+using playertest::loadGrid;
+using playertest::pairs;
+
+namespace {
+
+// Rows are given top first; the planner counts rows from the bottom.
+const std::vector<std::string> kWallInMiddle = {
+    "#######",  // row 4
+    "#.....#",  // row 3
+    "#.###.#",  // row 2
+    "#.....#",  // row 1
+    "#######",  // row 0
+};
+
+bool isStep(const Cell& a, const Cell& b) {
+    return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1 && a != b;
+}
+
+}  // namespace
+
+TEST(RoutePlanner, GoesAroundWallsInSteps) {
+    TiledMap map;
+    loadGrid(map, kWallInMiddle);
+    const RoutePlanner planner(map);
+    const std::vector<Cell> path = planner.path({1, 1}, {{5, 3}});
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front(), (Cell{1, 1}));
+    EXPECT_EQ(path.back(), (Cell{5, 3}));
+    for (size_t i = 0; i < path.size(); ++i) {
+        EXPECT_FALSE(planner.isBlocked(path[i])) << i;
+        if (i > 0) {
+            EXPECT_TRUE(isStep(path[i - 1], path[i])) << i;
+        }
+    }
+    // Around the block either way, in six straight steps: the corners of the block allow no diagonal.
+    EXPECT_EQ(path.size(), 7u);
+}
+
+TEST(RoutePlanner, NeverCutsTheCornerOfAWall) {
+    TiledMap map;
+    loadGrid(map, {
+                      "#####",
+                      "#..##",  // row 3
+                      "#.#.#",  // row 2: a wall at (2,2)
+                      "#...#",  // row 1
+                      "#####",
+                  });
+    const RoutePlanner planner(map);
+    // (2,3) to (3,2) is one diagonal, but it passes the corners of the walls at (3,3) and (2,2).
+    const std::vector<Cell> path = planner.path({2, 3}, {{3, 2}});
+    EXPECT_GT(path.size(), 2u);
+    ASSERT_FALSE(path.empty());
+    for (size_t i = 1; i < path.size(); ++i) {
+        const Cell a = path[i - 1];
+        const Cell b = path[i];
+        if (a.x != b.x && a.y != b.y) {
+            EXPECT_FALSE(planner.isBlocked({b.x, a.y})) << "corner cut at step " << i;
+            EXPECT_FALSE(planner.isBlocked({a.x, b.y})) << "corner cut at step " << i;
+        }
+    }
+}
+
+TEST(RoutePlanner, EntersABlockedGoalFromAFreeNeighbour) {
+    TiledMap map;
+    loadGrid(map, {
+                      "#######",  // an exit door at (3,3) stands in this wall
+                      "#.....#",
+                      "#.....#",
+                      "#######",
+                  });
+    const RoutePlanner planner(map);
+    ASSERT_TRUE(planner.isBlocked({3, 3}));
+    const std::vector<Cell> path = planner.path({1, 1}, {{3, 3}});
+    ASSERT_GE(path.size(), 2u);
+    EXPECT_EQ(path.back(), (Cell{3, 3}));
+    EXPECT_FALSE(planner.isBlocked(path[path.size() - 2]));
+    // The path never passes through a blocked cell on the way.
+    for (size_t i = 1; i + 1 < path.size(); ++i)
+        EXPECT_FALSE(planner.isBlocked(path[i]));
+}
+
+TEST(RoutePlanner, UnreachableGoalsGiveNothing) {
+    TiledMap map;
+    loadGrid(map, {
+                      "#######",
+                      "#..#..#",
+                      "#..#..#",
+                      "#######",
+                  });
+    const RoutePlanner planner(map);
+    EXPECT_TRUE(planner.path({1, 1}, {{5, 1}}).empty());
+    EXPECT_TRUE(planner.path({1, 1}, {}).empty());
+    EXPECT_TRUE(planner.path({1, 1}, {{40, 40}}).empty());
+    EXPECT_TRUE(planner.path({-1, 0}, {{1, 1}}).empty());
+    // Of two goals the reachable one is taken.
+    EXPECT_EQ(planner.path({1, 1}, {{5, 1}, {2, 2}}).back(), (Cell{2, 2}));
+    // A tour whose end cannot be reached is no tour; a stop that cannot be reached is left out.
+    EXPECT_TRUE(planner.tour({1, 1}, {{2, 2}}, {5, 2}).empty());
+    const std::vector<Cell> tour = planner.tour({1, 1}, {{5, 1}, {2, 1}}, {1, 2});
+    ASSERT_FALSE(tour.empty());
+    EXPECT_EQ(tour.back(), (Cell{1, 2}));
+}
+
+TEST(RoutePlanner, KeepsAwayFromAHazardAtEveryPointAndStep) {
+    TiledMap map;
+    loadGrid(map, {
+                      "#########",
+                      "#.......#",
+                      "#.......#",
+                      "#.......#",
+                      "#########",
+                  });
+    RoutePlanner planner(map);
+    const eng::Vec2 hole(4 * 32.f, 2 * 32.f);  // on the middle cell of the room
+    const float radius = 26.f;
+    planner.keepAway(hole, radius);
+    EXPECT_TRUE(planner.isBlocked({4, 2}));
+    EXPECT_FALSE(planner.isBlocked({4, 1}));
+    const std::vector<Cell> path = planner.path({1, 2}, {{7, 2}});
+    ASSERT_FALSE(path.empty());
+    for (size_t i = 0; i < path.size(); ++i) {
+        EXPECT_GE(planner.pointOf(path[i]).distance(hole), radius) << i;
+        if (i == 0) continue;
+        const eng::Vec2 middle = (planner.pointOf(path[i - 1]) + planner.pointOf(path[i])) * 0.5f;
+        EXPECT_GE(middle.distance(hole), radius) << "step " << i;
+    }
+    // Standing inside the zone already, the hero may still walk out of it.
+    EXPECT_FALSE(planner.path({4, 2}, {{7, 2}}).empty());
+}
+
+TEST(RoutePlanner, KeepsAwayOnlyWhereTheRuleApplies) {
+    TiledMap map;
+    loadGrid(map, {
+                      "#######",
+                      "#.....#",
+                      "#.....#",
+                      "#######",
+                  });
+    RoutePlanner planner(map);
+    // A door at (3,3) in the top wall that swallows only from below its own row: nothing is kept away.
+    planner.keepAway({96, 96}, 40, [](const eng::Vec2& p) { return p.y > 96; });
+    EXPECT_FALSE(planner.isBlocked({3, 2}));
+    planner.keepAway({96, 96}, 40, [](const eng::Vec2& p) { return p.y <= 96; });
+    EXPECT_TRUE(planner.isBlocked({3, 2}));
+}
+
+TEST(RoutePlanner, PricedGoalsWinOnlyWhenMuchNearer) {
+    TiledMap map;
+    loadGrid(map, {
+                      "############",
+                      "#..........#",
+                      "############",
+                  });
+    const RoutePlanner planner(map);
+    struct Case {
+        Cell gem;
+        float price;
+        Cell expected;
+    };
+    // The key is 8 steps away; a gem priced 5 is taken up to 3 steps nearer than that... or not.
+    const Cell key{9, 1};
+    const Case cases[] = {
+        {{3, 1}, 5.f, {3, 1}},   // 2 steps + 5 < 8
+        {{6, 1}, 5.f, key},      // 5 steps + 5 > 8
+        {{6, 1}, 0.f, {6, 1}},   // unpriced: simply the nearer
+        {{10, 1}, 0.f, key},     // behind the key
+    };
+    for (const Case& c : cases) {
+        const std::vector<Cell> path = planner.path({1, 1}, {key, c.gem}, {0.f, c.price});
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(path.back(), c.expected) << c.gem.x << " priced " << c.price;
+    }
+}
+
+TEST(RoutePlanner, PrefersCellsAwayFromWallsAndAroundDanger) {
+    TiledMap map;
+    loadGrid(map, {
+                      "###########",
+                      "#.........#",  // row 3
+                      "#.........#",  // row 2
+                      "#.........#",  // row 1
+                      "###########",
+                  });
+    RoutePlanner planner(map);
+    // Along a three-wide hall the middle row is dearer nowhere: every cell beside a wall costs more.
+    EXPECT_GT(planner.cost({5, 1}), 0.f);
+    EXPECT_EQ(planner.cost({5, 2}), 0.f);
+    std::vector<Cell> path = planner.path({1, 2}, {{9, 2}});
+    ASSERT_FALSE(path.empty());
+    for (const Cell& c : path)
+        EXPECT_EQ(c.y, 2) << c.x;
+    // A danger on the middle row sends the path round it by a side row.
+    planner.addDanger({5 * 32.f, 2 * 32.f}, 40.f, 20.f);
+    path = planner.path({1, 2}, {{9, 2}});
+    ASSERT_FALSE(path.empty());
+    for (const Cell& c : path)
+        EXPECT_FALSE(c.x == 5 && c.y == 2);
+}
+
+TEST(RoutePlanner, TourTakesTheNearestStopFirst) {
+    TiledMap map;
+    loadGrid(map, {
+                      "##########",
+                      "#........#",
+                      "##########",
+                  });
+    const RoutePlanner planner(map);
+    const std::vector<Cell> tour = planner.tour({4, 1}, {{8, 1}, {3, 1}}, {1, 1});
+    // 4 -> 3 (nearest) -> 8 -> 1, each cell once at the joints.
+    std::vector<int> columns;
+    for (const Cell& c : tour)
+        columns.push_back(c.x);
+    EXPECT_EQ(columns, (std::vector<int>{4, 3, 4, 5, 6, 7, 8, 7, 6, 5, 4, 3, 2, 1}));
+}
+
+TEST(RoutePlanner, DrawnStepsStayInTheirCellsAsTheDrawerCountsThem) {
+    const RoutePlanner planner(6, 6, 32);
+    const int dx[] = {1, -1, 0, 0, 1, 1, -1, -1};
+    const int dy[] = {0, 0, 1, -1, 1, -1, 1, -1};
+    for (int d = 0; d < 8; ++d) {
+        const Cell a{2, 2};
+        const Cell b{2 + dx[d], 2 + dy[d]};
+        EXPECT_EQ(planner.cellOf(planner.pointOf(a)), a);
+        for (int i = 0; i <= 32; ++i) {
+            const eng::Vec2 p = planner.pointOf(a) + (planner.pointOf(b) - planner.pointOf(a)) * (i / 32.f);
+            const Cell c = planner.cellOf(p);
+            const bool side = c == Cell{a.x, b.y} || c == Cell{b.x, a.y};
+            EXPECT_TRUE(c == a || c == b || side) << "direction " << d << " at " << i;
+        }
+    }
+    // A character standing on a tile point belongs to that cell, a little either side of it too.
+    EXPECT_EQ(planner.nearestCell({64.f, 64.f}), (Cell{2, 2}));
+    EXPECT_EQ(planner.nearestCell({63.2f, 79.f}), (Cell{2, 2}));
+}
