@@ -26,8 +26,8 @@ inline std::string gridLevel(const std::vector<std::string>& rows, int tileSize 
             if (row[c] != '#') o[c] = placed++ == 0 ? '@' : 'E';
         objects += o + "\n";
     }
-    std::string text = "size " + std::to_string(rows.front().size()) + " " + std::to_string(rows.size()) + " " +
-                       std::to_string(tileSize) + "\ntiles\n";
+    std::string text = "size " + std::to_string(rows.front().size()) + " " + std::to_string(rows.size()) +
+                       " " + std::to_string(tileSize) + "\ntiles\n";
     for (const std::string& row : rows)
         text += row + "\n";
     text += "end\nobjects\n" + objects + "end\n";

@@ -57,10 +57,10 @@ TEST(PlayerOptions, ValuesAndDefaults) {
     EXPECT_FALSE(options.realTime);
     EXPECT_EQ(options.progress, ProgressMode::Auto);
 
-    ASSERT_TRUE(parsePlayerOptions({"--seed", "4294967295", "--frames", "600", "--script", "a.txt", "--record",
-                                    "b.txt", "--attempts", "2", "--assets", "/tmp/x", "--dump", "--no-progress",
-                                    "--realtime", "--log"},
-                                   options, error))
+    ASSERT_TRUE(parsePlayerOptions(
+        {"--seed", "4294967295", "--frames", "600", "--script", "a.txt", "--record", "b.txt", "--attempts",
+         "2", "--assets", "/tmp/x", "--dump", "--no-progress", "--realtime", "--log"},
+        options, error))
         << error;
     EXPECT_EQ(options.seed, 4294967295u);
     EXPECT_EQ(options.frameLimit, 600);
@@ -76,10 +76,21 @@ TEST(PlayerOptions, ValuesAndDefaults) {
 
 TEST(PlayerOptions, BadArgumentsAreRefusedWithTheReason) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--seed"},           {"--seed", "-1"},          {"--seed", "4294967296"}, {"--seed", "12x"},
-        {"--frames", "-5"},   {"--attempts", "0"},       {"--world", "6"},         {"--world", "0"},
-        {"--levels", "1-11"}, {"--levels", "2-3..1-4"},  {"--levels", "1"},        {"--levels", "1-2,"},
-        {"--assets", ""},     {"--speed", "2"},          {"play"},
+        {"--seed"},
+        {"--seed", "-1"},
+        {"--seed", "4294967296"},
+        {"--seed", "12x"},
+        {"--frames", "-5"},
+        {"--attempts", "0"},
+        {"--world", "6"},
+        {"--world", "0"},
+        {"--levels", "1-11"},
+        {"--levels", "2-3..1-4"},
+        {"--levels", "1"},
+        {"--levels", "1-2,"},
+        {"--assets", ""},
+        {"--speed", "2"},
+        {"play"},
     };
     for (const auto& args : bad) {
         PlayerOptions options;
@@ -178,7 +189,8 @@ TEST(Report, LinesAndSummary) {
     won.keys = 2;
     won.keyTotal = 2;
     won.attempts = 1;
-    EXPECT_EQ(formatLevelLine(won), "level 1-3   won          stars 3  time 1:02  gems 6/6  keys 2/2  attempts 1");
+    EXPECT_EQ(formatLevelLine(won),
+              "level 1-3   won          stars 3  time 1:02  gems 6/6  keys 2/2  attempts 1");
 
     LevelReport lost = won;
     lost.level = {2, 10};
@@ -187,8 +199,9 @@ TEST(Report, LinesAndSummary) {
     lost.secondsLeft = -5;
     lost.attempts = 5;
     lost.note = "out of attempts";
-    EXPECT_EQ(formatLevelLine(lost),
-              "level 2-10  lost         stars 0  time -0:05  gems 6/6  keys 2/2  attempts 5  (out of attempts)");
+    EXPECT_EQ(
+        formatLevelLine(lost),
+        "level 2-10  lost         stars 0  time -0:05  gems 6/6  keys 2/2  attempts 5  (out of attempts)");
 
     LevelReport broken;
     broken.level = {5, 1};
@@ -196,9 +209,10 @@ TEST(Report, LinesAndSummary) {
     broken.note = "no level file";
     EXPECT_EQ(formatLevelLine(broken), "level 5-1   not playable  (no level file)");
 
-    EXPECT_EQ(formatSummary({won, lost, broken}, 600, 10.0),
-              "summary: 3 levels, 1 won, 1 lost, 1 not playable, 0 unfinished; stars 3/9; attempts 6; 600 frames, "
-              "10.0 s");
+    EXPECT_EQ(
+        formatSummary({won, lost, broken}, 600, 10.0),
+        "summary: 3 levels, 1 won, 1 lost, 1 not playable, 0 unfinished; stars 3/9; attempts 6; 600 frames, "
+        "10.0 s");
     EXPECT_EQ(formatTime(0), "0:00");
     EXPECT_EQ(formatTime(-75), "-1:15");
 }

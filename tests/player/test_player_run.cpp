@@ -40,13 +40,34 @@ class PlayerRun : public EngineFixture {
     void writeLevel(const std::string& fixture, const std::string& name, int width, int height) {
         LevelFile level;
         std::vector<std::string> errors;
-        ASSERT_TRUE(leveltool::parseText(readFile(std::string(TEST_FIXTURE_DIR) + "/" + fixture), level, errors))
+        ASSERT_TRUE(
+            leveltool::parseText(readFile(std::string(TEST_FIXTURE_DIR) + "/" + fixture), level, errors))
             << (errors.empty() ? "" : errors.front());
         write(name + ".qmproj", leveltool::writeBinary(level));
         // Just enough of a JPEG for its size to be read.
-        write(name + ".jpg", {0xff, 0xd8, 0xff, 0xc0, 0x00, 0x11, 0x08, uint8_t(height >> 8), uint8_t(height & 0xff),
-                              uint8_t(width >> 8), uint8_t(width & 0xff), 0x03, 0x01, 0x11, 0x00, 0x02, 0x11, 0x01,
-                              0x03, 0x11, 0x01, 0xff, 0xd9});
+        write(name + ".jpg", {0xff,
+                              0xd8,
+                              0xff,
+                              0xc0,
+                              0x00,
+                              0x11,
+                              0x08,
+                              uint8_t(height >> 8),
+                              uint8_t(height & 0xff),
+                              uint8_t(width >> 8),
+                              uint8_t(width & 0xff),
+                              0x03,
+                              0x01,
+                              0x11,
+                              0x00,
+                              0x02,
+                              0x11,
+                              0x01,
+                              0x03,
+                              0x11,
+                              0x01,
+                              0xff,
+                              0xd9});
     }
     void write(const std::string& file, const std::vector<uint8_t>& bytes) {
         std::ofstream out(tempDir() + file, std::ios::binary);
@@ -82,8 +103,8 @@ TEST_F(PlayerRun, ScriptedTouchesWinTheFixtureLevelWithEveryStar) {
     player::PlayerOptions options;
     std::string error;
     ASSERT_TRUE(player::parsePlayerOptions(
-        {"--levels", "2-1", "--script", std::string(TEST_FIXTURE_DIR) + "/lev2-0.script", "--no-progress"}, options,
-        error));
+        {"--levels", "2-1", "--script", std::string(TEST_FIXTURE_DIR) + "/lev2-0.script", "--no-progress"},
+        options, error));
     std::ostringstream out;
     std::ostringstream err;
     player::PlayerLoop loop(options, out, err);

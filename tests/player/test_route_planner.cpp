@@ -170,10 +170,10 @@ TEST(RoutePlanner, PricedGoalsWinOnlyWhenMuchNearer) {
     // The key is 8 steps away; a gem priced 5 is taken up to 3 steps nearer than that... or not.
     const Cell key{9, 1};
     const Case cases[] = {
-        {{3, 1}, 5.f, {3, 1}},   // 2 steps + 5 < 8
-        {{6, 1}, 5.f, key},      // 5 steps + 5 > 8
-        {{6, 1}, 0.f, {6, 1}},   // unpriced: simply the nearer
-        {{10, 1}, 0.f, key},     // behind the key
+        {{3, 1}, 5.f, {3, 1}},  // 2 steps + 5 < 8
+        {{6, 1}, 5.f, key},     // 5 steps + 5 > 8
+        {{6, 1}, 0.f, {6, 1}},  // unpriced: simply the nearer
+        {{10, 1}, 0.f, key},    // behind the key
     };
     for (const Case& c : cases) {
         const std::vector<Cell> path = planner.path({1, 1}, {key, c.gem}, {0.f, c.price});

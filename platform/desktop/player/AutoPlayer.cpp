@@ -1,9 +1,9 @@
 #include "player/AutoPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <limits>
 
 #include "engine/Director.h"
@@ -22,9 +22,9 @@
 #include "world/Actor.h"
 #include "world/DoorSide.h"
 #include "world/Items.h"
-#include "world/PngPath.h"
 #include "world/MainActor.h"
 #include "world/ObjectCode.h"
+#include "world/PngPath.h"
 #include "world/TileKind.h"
 #include "world/TiledMap.h"
 
@@ -59,7 +59,7 @@ constexpr int kRevivePrice = 100;
 // A trap's cycle: down for 4 s, then 0.5 s of warning blinks and 0.45 s of rising before it is armed. One
 // that starts by lowering is armed after a whole cycle.
 constexpr double kTrapPhaseSeconds = 4.95;
-constexpr double kTrapRisingStart = 4.5;    // a new rising trap behaves as if it went down this long ago
+constexpr double kTrapRisingStart = 4.5;  // a new rising trap behaves as if it went down this long ago
 constexpr double kTrapLoweringStart = 0.45;
 // A trap may be armed until this long before the hero gets to it.
 constexpr double kTrapEarlySeconds = 0.3;
@@ -339,12 +339,17 @@ void AutoPlayer::playLevel(GameScene* g, int failures, FollowUp followUp) {
         return;
     }
     const bool held = g->startWaiting || g->tutorialPause || g->scenePaused || g->fightPending ||
-                      (g->gui != nullptr && g->gui->paused) || hero->isDying || hero->isDead || hero->isCaught;
+                      (g->gui != nullptr && g->gui->paused) || hero->isDying || hero->isDead ||
+                      hero->isCaught;
     if (held && std::getenv("TAVO_PLAYER_DEBUG") != nullptr) {
         static double noted = -10;
         if (now_ - noted > 2) {
             noted = now_;
-            std::fprintf(stderr, "t=%.2f held: start %d tpause %d spaused %d fight %d gui %d dying %d dead %d caught %d\n", now_, g->startWaiting, g->tutorialPause, g->scenePaused, g->fightPending, g->gui && g->gui->paused, hero->isDying, hero->isDead, hero->isCaught);
+            std::fprintf(
+                stderr,
+                "t=%.2f held: start %d tpause %d spaused %d fight %d gui %d dying %d dead %d caught %d\n",
+                now_, g->startWaiting, g->tutorialPause, g->scenePaused, g->fightPending,
+                g->gui && g->gui->paused, hero->isDying, hero->isDead, hero->isCaught);
         }
     }
     if (held) {
@@ -356,7 +361,13 @@ void AutoPlayer::playLevel(GameScene* g, int failures, FollowUp followUp) {
         static double noted = -10;
         if (now_ - noted > 3) {
             noted = now_;
-            std::fprintf(stderr, "t=%.2f state: tube %d slide %d moving %d hiding %d queue %zu target (%.1f,%.1f) pos (%.1f,%.1f) slow %d fast %d skate %d\n", now_, hero->isInTube, hero->isSliding, hero->isMoving, hero->isHiding, hero->routeQueue.size(), hero->targetPoint ? hero->targetPoint->x : -1.f, hero->targetPoint ? hero->targetPoint->y : -1.f, hero->getPosition().x, hero->getPosition().y, hero->onSlowTile, hero->onFastTile, hero->isSkating);
+            std::fprintf(stderr,
+                         "t=%.2f state: tube %d slide %d moving %d hiding %d queue %zu target (%.1f,%.1f) "
+                         "pos (%.1f,%.1f) slow %d fast %d skate %d\n",
+                         now_, hero->isInTube, hero->isSliding, hero->isMoving, hero->isHiding,
+                         hero->routeQueue.size(), hero->targetPoint ? hero->targetPoint->x : -1.f,
+                         hero->targetPoint ? hero->targetPoint->y : -1.f, hero->getPosition().x,
+                         hero->getPosition().y, hero->onSlowTile, hero->onFastTile, hero->isSkating);
         }
     }
     if (givingUp_) return;
@@ -370,7 +381,8 @@ void AutoPlayer::playLevel(GameScene* g, int failures, FollowUp followUp) {
         if (now_ - noted2 > 3) {
             noted2 = now_;
             const eng::Vec2 sp = toScreen(g->levelLayer, hero->getPosition());
-            std::fprintf(stderr, "t=%.2f due %d standing %d screen (%.0f,%.0f) stroke end %.2f\n", now_, routeDue(g), standing(hero), sp.x, sp.y, strokeEnded_);
+            std::fprintf(stderr, "t=%.2f due %d standing %d screen (%.0f,%.0f) stroke end %.2f\n", now_,
+                         routeDue(g), standing(hero), sp.x, sp.y, strokeEnded_);
         }
     }
     if (routeDue(g)) drawRoute(g);
@@ -394,7 +406,8 @@ void AutoPlayer::watchProgress(const GameScene* g) {
     const MainActor* hero = g->hero;
     const int items = hero->keysCollected + hero->gemsCollected + hero->sandwiches;
     const eng::Vec2 at = hero->getPosition();
-    if (items != progressItems_ || at.distance(progressPoint_) > 1.5f * static_cast<float>(g->tiledMap->tileSize)) {
+    if (items != progressItems_ ||
+        at.distance(progressPoint_) > 1.5f * static_cast<float>(g->tiledMap->tileSize)) {
         progressItems_ = items;
         progressPoint_ = at;
         lastProgress_ = now_;
@@ -461,7 +474,8 @@ bool AutoPlayer::routeSafe(const GameScene* g) const {
         if (code == ObjectCode::TrapRising || code == ObjectCode::TrapLowering) {
             const float reach = smallRadius(item) + kHeroContact + kMargin;
             for (const auto& [p, when] : ahead)
-                if (p.distance(item->getPosition()) < reach && !trapClear(item, when - kTrapEarlySeconds, when + 0.5))
+                if (p.distance(item->getPosition()) < reach &&
+                    !trapClear(item, when - kTrapEarlySeconds, when + 0.5))
                     return false;
         } else if (isLauncher(code) && !laneClear(item)) {
             const eng::Vec2 a = item->getPosition();
@@ -663,13 +677,15 @@ bool AutoPlayer::safeToWait(const GameScene* g, const RoutePlanner& planner, con
         if (!visible(item)) continue;
         const int code = item->objectCode;
         if (code == ObjectCode::TrapRising || code == ObjectCode::TrapLowering) {
-            if (p.distance(item->getPosition()) < smallRadius(item) + kHeroContact + kMargin + t / 2) return false;
+            if (p.distance(item->getPosition()) < smallRadius(item) + kHeroContact + kMargin + t / 2)
+                return false;
         } else if (isLauncher(code)) {
             const eng::Vec2 a = item->getPosition();
             const eng::Vec2 b = a + launcherStep(item->arrowDirection) * kArrowFlight;
             const eng::Vec2 ab = b - a;
             const float along = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
-            if (p.distance(a + ab * along) < 3.f * smallRadius(item) + kHeroContact + kMargin + t / 2) return false;
+            if (p.distance(a + ab * along) < 3.f * smallRadius(item) + kHeroContact + kMargin + t / 2)
+                return false;
         }
     }
     for (const Actor* enemy : g->enemiesInOrder())
@@ -698,8 +714,8 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
     for (const Items* goal : goals)
         goalCells.push_back(cellOfObject(goal, t));
     // The plan of a way found to one of `targets` (cells in `cells`).
-    auto toTarget = [](std::vector<Cell> way, const std::vector<const Items*>& targets, const std::vector<Cell>& cells,
-                       const char* what) {
+    auto toTarget = [](std::vector<Cell> way, const std::vector<const Items*>& targets,
+                       const std::vector<Cell>& cells, const char* what) {
         Plan plan;
         // Already on the goal's cell but not touching it: the last step goes onto the object itself.
         if (way.size() == 1) way.push_back(way.front());
@@ -720,7 +736,8 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
         std::vector<float> prices(goals.size(), 0.f);
         if (g->gui == nullptr || g->gui->secondsLeft > kGemTimeReserve) {
             for (const Items* item : g->allItems) {
-                if (!visible(item) || (item->objectCode != ObjectCode::Gem && item->objectCode != ObjectCode::Crystal))
+                if (!visible(item) ||
+                    (item->objectCode != ObjectCode::Gem && item->objectCode != ObjectCode::Crystal))
                     continue;
                 // A gem in reach of something to keep away from (a door beside it) is not worth it.
                 if (planner.isBlocked(cellOfObject(item, t))) continue;
@@ -754,7 +771,8 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
         if (way.empty()) continue;
         RoutePlanner after = buildPlanner(g, false, false, {sw});
         for (const Items* barrier : g->allItems) {
-            if (barrier->objectCode != ObjectCode::EnergyBarrierOn && barrier->objectCode != ObjectCode::EnergyBarrierOff)
+            if (barrier->objectCode != ObjectCode::EnergyBarrierOn &&
+                barrier->objectCode != ObjectCode::EnergyBarrierOff)
                 continue;
             const Cell b = cellOfObject(barrier, t);
             for (int dx = -1; dx <= 1; ++dx)
@@ -786,7 +804,8 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
             std::vector<Cell> near;
             for (int x = d.x - 5; x <= d.x + 5; ++x)
                 for (int y = d.y - 5; y <= d.y + 5; ++y)
-                    if (planner.inside({x, y}) && planner.pointOf({x, y}).distance(door->getPosition()) < reach)
+                    if (planner.inside({x, y}) &&
+                        planner.pointOf({x, y}).distance(door->getPosition()) < reach)
                         near.push_back({x, y});
             std::vector<Cell> way = planner.path(start, near);
             if (way.empty()) continue;
@@ -796,7 +815,8 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
             const float cost = planner.pathCost(plan.cells);
             consider(std::move(plan), cost);
         } else {
-            for (const Items* sandwich : itemsWith(g, [](int code) { return code == ObjectCode::Sandwich; })) {
+            for (const Items* sandwich :
+                 itemsWith(g, [](int code) { return code == ObjectCode::Sandwich; })) {
                 std::vector<Cell> way = planner.path(start, {cellOfObject(sandwich, t)});
                 if (way.empty()) continue;
                 Plan plan;
@@ -846,7 +866,8 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
         std::vector<Cell> near;
         for (int x = r.x - 3; x <= r.x + 3; ++x)
             for (int y = r.y - 3; y <= r.y + 3; ++y)
-                if (!toReaper.isBlocked({x, y}) && toReaper.pointOf({x, y}).distance(reaper->getPosition()) < touch)
+                if (!toReaper.isBlocked({x, y}) &&
+                    toReaper.pointOf({x, y}).distance(reaper->getPosition()) < touch)
                     near.push_back({x, y});
         std::vector<Cell> way = toReaper.path(start, near);
         if (way.empty()) continue;
@@ -882,7 +903,8 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
     // Nowhere to go on: stand, or step out of the way of an enemy that comes for him.
     float nearest = RoutePlanner::kUnreachable;
     for (const Actor* enemy : g->enemiesInOrder())
-        if (!enemy->isStunned) nearest = std::min(nearest, enemy->getPosition().distance(hero->getPosition()));
+        if (!enemy->isStunned)
+            nearest = std::min(nearest, enemy->getPosition().distance(hero->getPosition()));
     if (nearest > kFleeTiles * static_cast<float>(t)) return std::nullopt;
     Cell refuge = start;
     float bestScore = nearest;
@@ -892,7 +914,8 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
             if (cost > kFleeCost) continue;
             float away = RoutePlanner::kUnreachable;
             for (const Actor* enemy : g->enemiesInOrder())
-                if (!enemy->isStunned) away = std::min(away, enemy->getPosition().distance(planner.pointOf({x, y})));
+                if (!enemy->isStunned)
+                    away = std::min(away, enemy->getPosition().distance(planner.pointOf({x, y})));
             const float score = away - cost;
             if (score > bestScore + static_cast<float>(t)) {
                 bestScore = score;
@@ -913,7 +936,8 @@ std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& pla
     std::vector<eng::Vec2> corners{heroAt};
     for (size_t i = 1; i < plan.cells.size() && i <= kLegCells; ++i) {
         const bool last = i + 1 == plan.cells.size();
-        const eng::Vec2 p = last && plan.finish ? finishPoint(*g->tiledMap, *plan.finish) : planner.pointOf(plan.cells[i]);
+        const eng::Vec2 p =
+            last && plan.finish ? finishPoint(*g->tiledMap, *plan.finish) : planner.pointOf(plan.cells[i]);
         if (!onScreen(toScreen(g->levelLayer, p), kScreenMargin)) break;
         corners.push_back(p);
     }

@@ -43,20 +43,23 @@ class AutoPlayer {
     // failed so far (the death on the revive panel included).
     void frame(double now, int failures, FollowUp followUp);
     // Called when the player gives a try up (with the reason), before it leaves the level.
-    void setGiveUpListener(std::function<void(const std::string&)> listener) { onGiveUp_ = std::move(listener); }
+    void setGiveUpListener(std::function<void(const std::string&)> listener) {
+        onGiveUp_ = std::move(listener);
+    }
 
   private:
     struct Stroke {
-        std::vector<eng::Vec2> points;  // screen points: down at the first, one move per frame, up at the last
+        std::vector<eng::Vec2>
+            points;  // screen points: down at the first, one move per frame, up at the last
         size_t next = 0;
         bool active() const { return next > 0 && next <= points.size(); }
     };
     struct Plan {
-        std::vector<Cell> cells;           // the hero's cell first
-        std::optional<eng::Vec2> finish;   // the object the route ends on (level point)
-        std::vector<eng::Vec2> sweep;      // points past the end that the hero walks through (level points)
-        Items* enterDoor = nullptr;        // the route ends in this door...
-        Items* leaveDoor = nullptr;        // ...and the hero comes out of this one
+        std::vector<Cell> cells;          // the hero's cell first
+        std::optional<eng::Vec2> finish;  // the object the route ends on (level point)
+        std::vector<eng::Vec2> sweep;     // points past the end that the hero walks through (level points)
+        Items* enterDoor = nullptr;       // the route ends in this door...
+        Items* leaveDoor = nullptr;       // ...and the hero comes out of this one
         std::string what;
     };
 
@@ -112,8 +115,8 @@ class AutoPlayer {
 
     // Timed hazards, on the clock of the level's objects (it stands still while they are paused).
     struct Watch {
-        bool on = false;           // trap armed / arrow in flight
-        double changedAt = -1e9;   // when it last turned on or off; far back when never seen
+        bool on = false;          // trap armed / arrow in flight
+        double changedAt = -1e9;  // when it last turned on or off; far back when never seen
         bool seenChange = false;
     };
     std::map<const Items*, Watch> watches_;

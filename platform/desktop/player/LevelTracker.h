@@ -46,8 +46,8 @@ class LevelTracker {
     void update();
     void finishWon();
 
-    eng::RefPtr<eng::Scene> scene_;  // kept to tell when the director lets go of it
-    GameScene* layer_ = nullptr;      // valid while scene_ is held
+    eng::RefPtr<eng::Scene> scene_;           // kept to tell when the director lets go of it
+    GameScene* layer_ = nullptr;              // valid while scene_ is held
     eng::RefPtr<LevelErrorLayer> lastError_;  // held so that a later one is never taken for it
     std::vector<LevelReport> reports_;
     bool open_ = false;

@@ -116,7 +116,8 @@ const std::vector<LevelReport>& PlayerLoop::reports() const {
 
 void PlayerLoop::startLevel(const LevelRef& level) {
     Utils::sharedUtils()->setLevel(level.worldIndex(), level.levelIndex());
-    eng::Director::getInstance()->pushScene(eng::TransitionMoveInR::create(kLevelTransitionSeconds, GameScene::scene()));
+    eng::Director::getInstance()->pushScene(
+        eng::TransitionMoveInR::create(kLevelTransitionSeconds, GameScene::scene()));
     run_->wonAt = -1;
     run_->givingUpSince = -1;
     run_->lastActivity = run_->now;
@@ -124,8 +125,9 @@ void PlayerLoop::startLevel(const LevelRef& level) {
 
 bool PlayerLoop::screenSettled() const {
     eng::Director* director = eng::Director::getInstance();
-    return !director->isInTransition() && !director->hasPendingSceneChange() && runningLayer<GameScene>() == nullptr &&
-           runningLayer<ShopScene>() == nullptr && runningLayer<LevelErrorLayer>() == nullptr;
+    return !director->isInTransition() && !director->hasPendingSceneChange() &&
+           runningLayer<GameScene>() == nullptr && runningLayer<ShopScene>() == nullptr &&
+           runningLayer<LevelErrorLayer>() == nullptr;
 }
 
 void PlayerLoop::printReports(bool all) {
@@ -163,7 +165,8 @@ bool PlayerLoop::scriptFrame() {
         r.input.inject(event);
     if (!r.script.finished()) return false;
     const GameScene* level = r.tracker.level();
-    const bool ended = r.tracker.open() == nullptr || (r.tracker.won() && level != nullptr && level->endPanelReady);
+    const bool ended =
+        r.tracker.open() == nullptr || (r.tracker.won() && level != nullptr && level->endPanelReady);
     if (ended || r.now > r.script.endTime() + kScriptGraceSeconds) {
         r.stopReason = "end of the script";
         return true;
@@ -183,7 +186,8 @@ bool PlayerLoop::playerFrame() {
         if (r.tracker.failures() < options_.attempts && r.tracker.failures() > 0) {
             startLevel(open->level);
         } else {
-            r.tracker.close(LevelResult::Lost, r.tracker.failures() > 0 ? "out of attempts: " + open->note : "left");
+            r.tracker.close(LevelResult::Lost,
+                            r.tracker.failures() > 0 ? "out of attempts: " + open->note : "left");
             open = nullptr;
         }
     }
@@ -217,7 +221,8 @@ bool PlayerLoop::playerFrame() {
         if (r.fightSince < 0) r.fightSince = r.now;
         if (open != nullptr && r.now - r.fightSince > kFightSeconds) {
             r.tracker.close(LevelResult::NotPlayable, "the reaper fight did not end within " +
-                                                          std::to_string(static_cast<int>(kFightSeconds)) + " s");
+                                                          std::to_string(static_cast<int>(kFightSeconds)) +
+                                                          " s");
             director->popScene();  // the fight, then the level below it
             director->popScene();
             r.fightSince = -1;
@@ -232,7 +237,8 @@ bool PlayerLoop::playerFrame() {
         return false;
     }
     // Nothing has changed for far too long: leave the level the short way; the try counts as failed.
-    if (open != nullptr && level != nullptr && !r.tracker.won() && r.now - r.lastActivity > kWatchdogSeconds) {
+    if (open != nullptr && level != nullptr && !r.tracker.won() &&
+        r.now - r.lastActivity > kWatchdogSeconds) {
         r.tracker.countGiveUp("stuck: the level showed no change for " +
                               std::to_string(static_cast<int>(kWatchdogSeconds)) + " s");
         director->popScene();
@@ -240,7 +246,8 @@ bool PlayerLoop::playerFrame() {
         return false;
     }
     FollowUp followUp = FollowUp::Stay;
-    if (open != nullptr && more) followUp = followsInWorld(open->level, levels[r.next]) ? FollowUp::Next : FollowUp::Leave;
+    if (open != nullptr && more)
+        followUp = followsInWorld(open->level, levels[r.next]) ? FollowUp::Next : FollowUp::Leave;
     r.player.frame(r.now, r.tracker.failures(), followUp);
     return false;
 }
@@ -265,7 +272,8 @@ int PlayerLoop::run() {
             return 2;
         }
         r.record << "# touches of a tavo_player run, seed " << options_.seed << "\n";
-        r.input.setListener([&r](const TouchEvent& event) { r.record << TouchScript::format(event) << "\n"; });
+        r.input.setListener(
+            [&r](const TouchEvent& event) { r.record << TouchScript::format(event) << "\n"; });
     }
 
     // The seams of a device, made repeatable: the game's clock moves with the frames, the saved game
@@ -333,7 +341,8 @@ int PlayerLoop::run() {
             std::this_thread::sleep_until(started + std::chrono::microseconds(frames_ * frameMicros));
         if (frames_ % 30 == 0) {
             const LevelReport* current = r.tracker.open();
-            r.progress.update(static_cast<int>(r.printed), static_cast<int>(std::max(levels.size(), r.printed + 1)),
+            r.progress.update(static_cast<int>(r.printed),
+                              static_cast<int>(std::max(levels.size(), r.printed + 1)),
                               current != nullptr ? current->level.name() : "",
                               current != nullptr ? current->attempts : 0, r.now);
         }

@@ -33,7 +33,8 @@ bool parseWorlds(const std::string& text, std::vector<LevelRef>& levels) {
     size_t start = 0;
     while (start <= text.size()) {
         const size_t comma = text.find(',', start);
-        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string item =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         long long world = 0;
         if (!parseNumber(item, 1, kWorlds, world)) return false;
         addWorld(static_cast<int>(world), levels);
@@ -48,14 +49,16 @@ bool parseLevelList(const std::string& text, std::vector<LevelRef>& levels) {
     size_t start = 0;
     while (start <= text.size()) {
         const size_t comma = text.find(',', start);
-        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string item =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const size_t dots = item.find("..");
         LevelRef first;
         LevelRef last;
         if (dots == std::string::npos) {
             if (!parseLevelRef(item, first)) return false;
             last = first;
-        } else if (!parseLevelRef(item.substr(0, dots), first) || !parseLevelRef(item.substr(dots + 2), last)) {
+        } else if (!parseLevelRef(item.substr(0, dots), first) ||
+                   !parseLevelRef(item.substr(dots + 2), last)) {
             return false;
         }
         const int from = first.worldIndex() * kLevelsPerWorld + first.levelIndex();
@@ -114,8 +117,10 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& opt
         } else if (arg == "--levels") {
             if (!value(text)) return false;
             if (!parseLevelList(text, options.levels)) {
-                error = "--levels takes levels such as 1-3, 1-3..1-7 or 1-1,2-4 (worlds 1-5, levels 1-10), not \"" +
-                        text + "\"";
+                error =
+                    "--levels takes levels such as 1-3, 1-3..1-7 or 1-1,2-4 (worlds 1-5, levels 1-10), not "
+                    "\"" +
+                    text + "\"";
                 return false;
             }
             levelsGiven = true;
@@ -178,7 +183,8 @@ std::string playerUsage() {
            "Plays the game headless: the built-in player draws routes with touches, retries with revive or\n"
            "replay and goes on with the next-level button; one line per level, then a summary.\n"
            "  --world W[,W...]    play whole worlds (default: world 1)\n"
-           "  --levels LIST       levels such as 1-3, 1-3..1-7 or 1-1,2-4 (levels count from 1: 1-1 is lev1-0)\n"
+           "  --levels LIST       levels such as 1-3, 1-3..1-7 or 1-1,2-4 (levels count from 1: 1-1 is "
+           "lev1-0)\n"
            "  --all               every level of the five worlds\n"
            "  --seed S            seed of the game's random source (default 1); runs are reproducible\n"
            "  --script FILE       replay the touches of FILE instead of the built-in player\n"
@@ -191,7 +197,8 @@ std::string playerUsage() {
            "  --no-progress       never show it\n"
            "  --realtime          run at 60 frames per second instead of as fast as possible\n"
            "  --log               pass the game's log lines to stderr\n"
-           "Script lines: <seconds> down|move|up|tap <x> <y>, design points, seconds from the start of the run.\n"
+           "Script lines: <seconds> down|move|up|tap <x> <y>, design points, seconds from the start of the "
+           "run.\n"
            "Exit status: 0 every level won, 1 some level not won, 2 bad arguments or script.\n";
 }
 

@@ -12,9 +12,9 @@ void ProgressBar::update(int done, int total, const std::string& level, int atte
     if (!enabled_) return;
     const int filled = total > 0 ? std::clamp(done * kWidth / total, 0, kWidth) : 0;
     char line[160];
-    std::snprintf(line, sizeof line, "[%s%s] %d/%d  level %s  try %d  %.0f s", std::string(filled, '#').c_str(),
-                  std::string(kWidth - filled, '.').c_str(), done, total, level.empty() ? "-" : level.c_str(),
-                  attempt, gameSeconds);
+    std::snprintf(line, sizeof line, "[%s%s] %d/%d  level %s  try %d  %.0f s",
+                  std::string(filled, '#').c_str(), std::string(kWidth - filled, '.').c_str(), done, total,
+                  level.empty() ? "-" : level.c_str(), attempt, gameSeconds);
     if (shown_ && last_ == line) return;
     std::fprintf(out_, "\r%-78s", line);
     std::fflush(out_);

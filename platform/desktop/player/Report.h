@@ -3,7 +3,8 @@
 //   level 1-1  won          stars 3  time 1:02  gems 6/6  keys 2/2  attempts 1
 //   level 1-2  lost         stars 0  time 0:41  gems 2/6  keys 1/2  attempts 5  (out of attempts)
 //   level 3-4  not playable  (level lev3-3 cannot be played: ...)
-//   summary: 3 levels, 1 won, 1 lost, 1 not playable, 0 unfinished; stars 3/9; attempts 6; 9000 frames, 150.0 s
+//   summary: 3 levels, 1 won, 1 lost, 1 not playable, 0 unfinished; stars 3/9; attempts 6; 9000 frames, 150.0
+//   s
 #pragma once
 
 #include <cstdint>

@@ -96,7 +96,9 @@ void RoutePlanner::keepAway(const eng::Vec2& centre, float radius,
         for (int y = std::max(low.y, 0); y <= std::min(high.y, height_ - 1); ++y) {
             const Cell cell{x, y};
             const eng::Vec2 p = pointOf(cell);
-            const auto near = [&](const eng::Vec2& q) { return q.distance(centre) < radius && (!applies || applies(q)); };
+            const auto near = [&](const eng::Vec2& q) {
+                return q.distance(centre) < radius && (!applies || applies(q));
+            };
             if (near(p)) setBlocked(cell, true);
             for (int d = 0; d < 8; ++d) {
                 const Cell next{x + kDx[d], y + kDy[d]};
@@ -175,7 +177,9 @@ RoutePlanner::Search RoutePlanner::search(const Cell& from, const std::vector<fl
     s.best[index(from)] = 0;
     open.push({0.f, static_cast<uint32_t>(index(from))});
     float chosenTotal = kUnreachable;
-    const auto isGoal = [goalPrice](size_t n) { return goalPrice != nullptr && (*goalPrice)[n] != kUnreachable; };
+    const auto isGoal = [goalPrice](size_t n) {
+        return goalPrice != nullptr && (*goalPrice)[n] != kUnreachable;
+    };
     while (!open.empty()) {
         const auto [costSoFar, at] = open.top();
         open.pop();

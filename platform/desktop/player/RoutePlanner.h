@@ -74,7 +74,8 @@ class RoutePlanner {
     std::vector<Cell> path(const Cell& from, const std::vector<Cell>& goals) const;
     // The same with a price on each goal (`goalCosts`, one per goal): the goal whose path cost plus price
     // is lowest wins, so a dear goal is taken only when it is much nearer than the others.
-    std::vector<Cell> path(const Cell& from, const std::vector<Cell>& goals, const std::vector<float>& goalCosts) const;
+    std::vector<Cell> path(const Cell& from, const std::vector<Cell>& goals,
+                           const std::vector<float>& goalCosts) const;
     // The cost of the cheapest path to every cell (see costAt); kUnreachable where none goes.
     std::vector<float> costsFrom(const Cell& from) const;
     float costAt(const std::vector<float>& costs, const Cell& cell) const;

@@ -17,7 +17,8 @@ eng::MenuItem* menuItem(const eng::Menu* menu, size_t n) {
 }
 
 std::optional<eng::Vec2> pressPoint(const eng::MenuItem* item) {
-    if (item == nullptr || !item->isEnabled() || !item->isVisibleInTree() || !item->isRunning()) return std::nullopt;
+    if (item == nullptr || !item->isEnabled() || !item->isVisibleInTree() || !item->isRunning())
+        return std::nullopt;
     const auto* menu = dynamic_cast<const eng::Menu*>(item->getParent());
     if (menu == nullptr || !menu->isEnabled()) return std::nullopt;
     const eng::Size size = item->getContentSize();
@@ -36,7 +37,8 @@ bool buttonUnder(const eng::Node* node, const eng::Vec2& point) {
             const auto* item = dynamic_cast<const eng::MenuItem*>(child);
             if (item == nullptr || !item->isVisible() || !item->isEnabled()) continue;
             const eng::Size size = item->getContentSize();
-            if (eng::Rect(0, 0, size.width, size.height).containsPoint(item->convertToNodeSpace(point))) return true;
+            if (eng::Rect(0, 0, size.width, size.height).containsPoint(item->convertToNodeSpace(point)))
+                return true;
         }
         return false;
     }
