@@ -258,13 +258,13 @@ TEST(FrameList, PackedFramesLieApartInsidePowerOfTwoTextures) {
             const assetgen::PlacedFrame& a = atlas.frames[i];
             EXPECT_GE(a.x, 0);
             EXPECT_GE(a.y, 0);
-            EXPECT_LE(a.x + a.spec.width, atlas.width) << a.spec.name;
-            EXPECT_LE(a.y + a.spec.height, atlas.height) << a.spec.name;
+            EXPECT_LE(a.x + a.entry.width, atlas.width) << a.entry.name;
+            EXPECT_LE(a.y + a.entry.height, atlas.height) << a.entry.name;
             for (size_t j = i + 1; j < atlas.frames.size(); ++j) {
                 const assetgen::PlacedFrame& b = atlas.frames[j];
-                const bool apart = a.x + a.spec.width <= b.x || b.x + b.spec.width <= a.x ||
-                                   a.y + a.spec.height <= b.y || b.y + b.spec.height <= a.y;
-                EXPECT_TRUE(apart) << a.spec.name << " overlaps " << b.spec.name;
+                const bool apart = a.x + a.entry.width <= b.x || b.x + b.entry.width <= a.x ||
+                                   a.y + a.entry.height <= b.y || b.y + b.entry.height <= a.y;
+                EXPECT_TRUE(apart) << a.entry.name << " overlaps " << b.entry.name;
             }
         }
     }
@@ -278,10 +278,10 @@ TEST(FrameList, EveryFrameIsDrawnOpaqueInItsTextureWithAClearBorder) {
         PaletteImage image;
         ASSERT_TRUE(readPalettePng(readFile(assetPath(atlas.name + ".png")), image));
         for (const assetgen::PlacedFrame& f : atlas.frames) {
-            EXPECT_EQ(image.at(f.x + f.spec.width / 2, f.y + f.spec.height / 2).a, 255) << f.spec.name;
-            EXPECT_EQ(image.at(f.x, f.y + f.spec.height - 1).a, 255) << f.spec.name;
+            EXPECT_EQ(image.at(f.x + f.entry.width / 2, f.y + f.entry.height / 2).a, 255) << f.entry.name;
+            EXPECT_EQ(image.at(f.x, f.y + f.entry.height - 1).a, 255) << f.entry.name;
             if (f.x > 0) {
-                EXPECT_EQ(image.at(f.x - 1, f.y).a, 0) << f.spec.name;
+                EXPECT_EQ(image.at(f.x - 1, f.y).a, 0) << f.entry.name;
             }
         }
     }

@@ -275,7 +275,7 @@ std::vector<PackedAtlas> packAtlases(const std::vector<FrameSpec>& frames) {
         // Back into list order, so the plist reads like the frame list.
         for (const FrameSpec& f : list) {
             for (const PlacedFrame& p : placed) {
-                if (p.spec.name == f.name) atlas.frames.push_back(p);
+                if (p.entry.name == f.name) atlas.frames.push_back(p);
             }
         }
         out.push_back(std::move(atlas));
@@ -294,8 +294,8 @@ std::string atlasPlist(const PackedAtlas& atlas) {
         "    <key>frames</key>\n"
         "    <dict>\n";
     for (const PlacedFrame& f : atlas.frames) {
-        const std::string w = std::to_string(f.spec.width), h = std::to_string(f.spec.height);
-        out += "        <key>" + xmlEscape(f.spec.name) + "</key>\n";
+        const std::string w = std::to_string(f.entry.width), h = std::to_string(f.entry.height);
+        out += "        <key>" + xmlEscape(f.entry.name) + "</key>\n";
         out += "        <dict>\n";
         out += "            <key>frame</key><string>{{" + std::to_string(f.x) + "," + std::to_string(f.y) +
                "},{" + w + "," + h + "}}</string>\n";
@@ -322,7 +322,7 @@ std::string atlasPlist(const PackedAtlas& atlas) {
 std::vector<uint8_t> atlasTexture(const PackedAtlas& atlas) {
     IndexedImage image = paletteImage(atlas.width, atlas.height);
     for (const PlacedFrame& f : atlas.frames)
-        drawFrame(image, f.spec.name, f.x, f.y, f.spec.width, f.spec.height);
+        drawFrame(image, f.entry.name, f.x, f.y, f.entry.width, f.entry.height);
     return image.encodePng();
 }
 

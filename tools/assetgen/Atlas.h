@@ -26,7 +26,7 @@ bool expandName(const std::string& pattern, std::vector<std::string>& out, std::
 bool parseFrameList(const std::string& text, std::vector<FrameSpec>& out, std::vector<std::string>& errors);
 
 struct PlacedFrame {
-    FrameSpec spec;
+    FrameSpec entry;
     int x = 0;
     int y = 0;
 };
