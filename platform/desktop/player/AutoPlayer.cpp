@@ -20,7 +20,9 @@
 #include "services/Utils.h"
 #include "store/ShopScene.h"
 #include "world/Actor.h"
+#include "world/ConeView.h"
 #include "world/DoorSide.h"
+#include "world/EnemyKind.h"
 #include "world/Items.h"
 #include "world/MainActor.h"
 #include "world/ObjectCode.h"
@@ -43,13 +45,18 @@ constexpr float kIntoWall = 3.f;
 // One stroke covers at most this many cells; then the route is planned again from where the hero is.
 constexpr size_t kLegCells = 9;
 // Drawn points stay this far inside the screen.
-constexpr float kScreenMargin = 2.f;
+constexpr float kScreenMargin = 0.f;
+// How far off the screen the last point of a route may be and still be drawn at the screen's edge.
+constexpr float kEdgeSlack = 24.f;
 // While the hero walks, a new stroke at most this often.
 constexpr double kReplanSeconds = 0.6;
+constexpr double kThreatReplanSeconds = 0.3;  // with an enemy near
 // The hero's side of every object contact (half his radius) and the drawer's snapping reach.
 constexpr float kHeroContact = 5.f;
 constexpr float kSnapReach = 16.5f;
 constexpr float kMargin = 6.f;
+// A walk ends 10 to 20 points short of the last drawn point.
+constexpr float kStopShort = 24.f;
 // Gems are collected on the way when they cost at most this much more than the way to the next key.
 constexpr float kGemPrice = 5.f;
 constexpr int kGemTimeReserve = 25;  // seconds left below which gems are left alone
@@ -72,12 +79,27 @@ constexpr double kArrowQuietSeconds = 1.2;
 // While he walks, his route is checked against the traps and arrows this often, this far ahead.
 constexpr double kSafetySeconds = 0.15;
 constexpr double kArrowLookAhead = 1.5;
-// Taking a teleport door costs as much as a few steps more.
+// Taking a teleport door costs as much as a few steps more; chains of at most this many doors are tried.
+constexpr int kDoorHops = 4;
 constexpr float kDoorPrice = 4.f;
+// Enemies: how far ahead along its way an enemy makes cells dear, how far its sight is weighed and what
+// a cell in its sight costs.
+constexpr float kEnemyLookAhead = 4.f;
+constexpr float kSightTiles = 9.f;
+constexpr float kSeenCost = 3.f;
+// A fire emitter's fire reaches this many tiles from it; his way is checked for fire this far ahead.
+constexpr float kFireReachTiles = 1.8f;
+constexpr double kFireLookAhead = 1.0;
+// Immortality that has this many seconds left is worth counting on.
+constexpr float kImmortalReserve = 3.f;
 // A fight costs more than a long walk.
 constexpr float kFightPrice = 20.f;
 // After a plan that found nothing, the next try waits this long (planning is the dear part of a frame).
 constexpr double kNoPlanSeconds = 0.25;
+// Strokes in a row that leave him standing where he was, after which the cell they went for is avoided.
+constexpr int kIdleStrokes = 3;
+constexpr float kNoMove = 4.f;
+constexpr double kAvoidSeconds = 6.0;
 // An enemy this many tiles away makes a waiting hero step aside, at most this far.
 constexpr float kFleeTiles = 3.5f;
 constexpr float kFleeCost = 10.f;
@@ -306,6 +328,8 @@ void AutoPlayer::playLevel(GameScene* g, int failures, FollowUp followUp) {
         givingUp_ = false;
         watches_.clear();
         itemClock_ = 0;
+        avoid_.clear();
+        idleStrokes_ = 0;
         watchTimedHazards(g, 0);
     }
     MainActor* hero = g->hero;
@@ -338,6 +362,29 @@ void AutoPlayer::playLevel(GameScene* g, int failures, FollowUp followUp) {
         giveUp(g);
         return;
     }
+    if (std::getenv("TAVO_PLAYER_DEBUG") != nullptr && hero->isDying && !debugDying_) {
+        const TiledMap& map = *g->tiledMap;
+        std::fprintf(stderr, "t=%.2f DEATH cause %d at (%.0f,%.0f)\n", now_, Utils::sharedUtils()->deathCause,
+                     hero->getPosition().x, hero->getPosition().y);
+        const float t = static_cast<float>(map.tileSize);
+        for (int y = map.height - 1; y >= 0; --y) {
+            std::string row;
+            for (int x = 0; x < map.width; ++x) {
+                char c = wallAt(map, x, y) ? '#' : '.';
+                for (const Items* item : g->allItems)
+                    if (visible(item) && cellOfObject(item, map.tileSize) == Cell{x, y}) c = 'o';
+                for (const Actor* e : g->enemiesInOrder()) {
+                    const eng::Vec2 p = e->getPosition();
+                    if (std::lround(p.x / t) == x && std::lround(p.y / t) == y) c = e->isAlerted ? 'A' : 'e';
+                }
+                const eng::Vec2 h = hero->getPosition();
+                if (std::lround(h.x / t) == x && std::lround(h.y / t) == y) c = 'H';
+                row += c;
+            }
+            std::fprintf(stderr, "%s\n", row.c_str());
+        }
+    }
+    debugDying_ = hero->isDying;
     const bool held = g->startWaiting || g->tutorialPause || g->scenePaused || g->fightPending ||
                       (g->gui != nullptr && g->gui->paused) || hero->isDying || hero->isDead ||
                       hero->isCaught;
@@ -437,8 +484,8 @@ bool AutoPlayer::routeDue(const GameScene* g) const {
     const MainActor* hero = g->hero;
     if (standing(hero) || hero->isHiding) return true;
     if (now_ - strokeEnded_ >= kSafetySeconds && !routeSafe(g)) return true;
-    if (now_ - strokeEnded_ < kReplanSeconds) return false;
-    if (hero->routeQueue.empty()) return true;
+    if (now_ - strokeEnded_ >= kReplanSeconds && hero->routeQueue.empty()) return true;
+    if (now_ - strokeEnded_ < kThreatReplanSeconds || hero->isImmortal) return false;
     const float threat = kThreatTiles * static_cast<float>(g->tiledMap->tileSize);
     for (const Actor* enemy : g->enemiesInOrder())
         if (!enemy->isStunned && enemy->getPosition().distance(hero->getPosition()) < threat) return true;
@@ -467,6 +514,23 @@ bool AutoPlayer::routeSafe(const GameScene* g) const {
         seconds += length / speed;
         at = corner;
         ahead.emplace_back(at, seconds);
+    }
+    // Fire where he is about to walk, or an emitter near his way.
+    const TiledMap& map = *g->tiledMap;
+    const float tile = static_cast<float>(map.tileSize);
+    std::vector<eng::Vec2> emitters;
+    for (const Actor* enemy : g->enemiesInOrder())
+        if (enemy->enemyKind == EnemyKind::FireMummy && !enemy->isStunned)
+            emitters.push_back(enemy->getPosition());
+    for (const auto& [p, when] : ahead) {
+        if (when > kFireLookAhead) break;
+        const int x = static_cast<int>(std::trunc(p.x / tile));
+        const int y = static_cast<int>(std::trunc(p.y / tile));
+        if (x >= 0 && y >= 0 && x < map.width && y < map.height &&
+            map.grid[static_cast<size_t>(x)][static_cast<size_t>(y)]->burnState == 4)
+            return false;
+        for (const eng::Vec2& e : emitters)
+            if (p.distance(e) < kFireReachTiles * tile) return false;
     }
     for (const Items* item : g->allItems) {
         if (!visible(item)) continue;
@@ -558,7 +622,8 @@ RoutePlanner AutoPlayer::buildPlanner(const GameScene* g, bool enemies, bool tim
     for (int x = 0; x < map.width; ++x) {
         for (int y = 0; y < map.height; ++y) {
             const AstarNode* cell = map.grid[static_cast<size_t>(x)][static_cast<size_t>(y)];
-            if (cell->burnState == 4) planner.setBlocked({x, y}, true);
+            // Fire burns for a second or so behind its emitter: it comes and goes like a trap.
+            if (cell->burnState == 4 && timed) planner.setBlocked({x, y}, true);
             if (cell->tileKind == TileKind::Slow) planner.addCost({x, y}, 1.5f);
         }
     }
@@ -600,18 +665,38 @@ RoutePlanner AutoPlayer::buildPlanner(const GameScene* g, bool enemies, bool tim
         }
     }
     if (!enemies) return planner;
-    for (const Actor* enemy : g->enemiesInOrder()) {
-        if (enemy->rootNode == nullptr || !enemy->rootNode->isVisible()) continue;
+    TiledMap* grid = g->tiledMap;
+    for (Actor* enemy : g->enemiesInOrder()) {
+        // A stunned enemy catches nobody; fire emitters are invisible, but their fire is not.
+        if (enemy->isStunned || enemy->rootNode == nullptr) continue;
+        if (!enemy->rootNode->isVisible() && enemy->enemyKind != EnemyKind::FireMummy) continue;
         const eng::Vec2 at = enemy->getPosition();
         const float reach = enemy->radius + hero->radius;
-        if (enemy->isStunned) {
-            planner.keepAway(at, reach + kMargin);
-            continue;
-        }
         const bool hunting = enemy->isAlerted || enemy->seesHero || enemy->isJumping || enemy->jumpPending;
-        planner.keepAway(at, reach + 2 * kMargin + (hunting ? t / 2 : 0.f));
+        // A fire emitter sets the side cells of its own on fire as it goes.
+        const float fireReach = enemy->enemyKind == EnemyKind::FireMummy ? kFireReachTiles * t : 0.f;
+        planner.keepAway(at, std::max(reach + 2 * kMargin + (hunting ? t / 2 : 0.f), fireReach));
         planner.addDanger(at, (hunting ? 7.f : 5.f) * t, hunting ? 14.f : 9.f);
-        if (enemy->targetPoint) planner.addDanger(*enemy->targetPoint, 2.5f * t, 5.f);
+        // Where it is going next.
+        if (enemy->targetPoint) {
+            const eng::Vec2 to = *enemy->targetPoint;
+            const float length = at.distance(to);
+            for (float d = t; d < std::min(length, kEnemyLookAhead * t); d += t)
+                planner.addDanger(at + (to - at) * (d / length), 2.f * t, 5.f);
+            planner.addDanger(to, 2.f * t, 4.f);
+        }
+        // What it sees: an enemy that sees the hero comes for him.
+        if (enemy->coneView != nullptr && enemy->enemyKind != EnemyKind::FireMummy) {
+            const Cell c = planner.cellOf(at);
+            const int span = static_cast<int>(kSightTiles);
+            for (int x = std::max(c.x - span, 0); x <= std::min(c.x + span, planner.width() - 1); ++x) {
+                for (int y = std::max(c.y - span, 0); y <= std::min(c.y + span, planner.height() - 1); ++y) {
+                    const eng::Vec2 p = planner.pointOf({x, y});
+                    if (p.distance(at) > kSightTiles * t || planner.isBlocked({x, y})) continue;
+                    if (enemy->coneView->isInsideView(p, grid)) planner.addCost({x, y}, kSeenCost);
+                }
+            }
+        }
     }
     return planner;
 }
@@ -690,6 +775,16 @@ bool AutoPlayer::safeToWait(const GameScene* g, const RoutePlanner& planner, con
     }
     for (const Actor* enemy : g->enemiesInOrder())
         if (!enemy->isStunned && p.distance(enemy->getPosition()) < 3.f * t) return false;
+    // Not beside a fire: it spreads to the side cells of wherever its emitter goes.
+    const TiledMap& map = *g->tiledMap;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const int x = cell.x + dx;
+            const int y = cell.y + dy;
+            if (x >= 0 && y >= 0 && x < map.width && y < map.height &&
+                map.grid[static_cast<size_t>(x)][static_cast<size_t>(y)]->burnState == 4)
+                return false;
+        }
     return true;
 }
 
@@ -697,10 +792,20 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
     const TiledMap& map = *g->tiledMap;
     const int t = map.tileSize;
     const MainActor* hero = g->hero;
-    RoutePlanner planner = buildPlanner(g, true, true, {});
+    // While immortal (a revive, the cloak) nothing but walls holds him: hurry.
+    const bool immortal = hero->isImmortal && hero->immortalDuration - hero->immortalTime > kImmortalReserve;
+    RoutePlanner planner = immortal ? buildPlanner(g, false, false, {}) : buildPlanner(g, true, true, {});
     // Plan from the cell he stands on; the drawer's own cell of him may be a wall beside it.
     Cell start = planner.nearestCell(hero->getPosition());
     if (wallAt(map, start.x, start.y)) start = planner.cellOf(hero->getPosition());
+
+    // An enemy on his heels comes first.
+    if (!immortal) {
+        if (std::optional<Plan> away = fleePlan(g, planner, start, true)) return away;
+    }
+    // Cells where strokes lately got him nowhere.
+    for (const auto& [cell, until] : avoid_)
+        if (until > now_ && cell != start) planner.setBlocked(cell, true);
 
     // The goals: every key left, or the open exit once they are all held.
     std::vector<const Items*> goals;
@@ -717,8 +822,6 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
     auto toTarget = [](std::vector<Cell> way, const std::vector<const Items*>& targets,
                        const std::vector<Cell>& cells, const char* what) {
         Plan plan;
-        // Already on the goal's cell but not touching it: the last step goes onto the object itself.
-        if (way.size() == 1) way.push_back(way.front());
         for (size_t i = 0; i < cells.size(); ++i) {
             if (cells[i] != way.back()) continue;
             plan.finish = targets[i]->getPosition();
@@ -784,6 +887,7 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
         Plan plan;
         plan.cells = std::move(way);
         plan.finish = sw->getPosition();
+        plan.overshoot = true;  // a walk stops short of its last point: walk over the switch instead
         plan.what = "switch";
         const float cost = toSwitch.pathCost(plan.cells) + after.pathCost(onward);
         consider(std::move(plan), cost);
@@ -800,7 +904,7 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
         if (after.path(start, goalCells).empty()) continue;
         if (hero->sandwiches > 0) {
             // It eats from up to three tiles away.
-            const float reach = smallRadius(door) + 3.f * static_cast<float>(t) + kHeroContact - kMargin;
+            const float reach = smallRadius(door) + 3.f * static_cast<float>(t) + kHeroContact - kStopShort;
             std::vector<Cell> near;
             for (int x = d.x - 5; x <= d.x + 5; ++x)
                 for (int y = d.y - 5; y <= d.y + 5; ++y)
@@ -829,27 +933,77 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
         }
     }
 
-    // A teleport door: in by one door, out of a door of the same colour, from where the goal is open.
-    for (Items* in : g->allItems) {
-        if (!shut || !visible(in) || !isDoor(in->objectCode)) continue;
-        RoutePlanner toDoor = buildPlanner(g, true, true, {in});
-        std::vector<Cell> way = toDoor.path(start, {entryCell(in, t)});
-        if (way.empty()) continue;
-        for (Items* out : g->allItems) {
-            if (!visible(out) || out->objectCode != in->objectCode) continue;
-            const std::optional<Cell> exit = tubeExitCell(out, map);
-            if (!exit || open.isBlocked(*exit)) continue;
-            const std::vector<Cell> onward = open.path(*exit, goalCells);
-            if (onward.empty()) continue;
-            Plan plan;
-            plan.cells = way;
-            plan.cells.push_back(cellOfObject(in, t));
-            plan.finish = in->getPosition();
-            plan.enterDoor = in;
-            plan.leaveDoor = out;
-            plan.what = "door";
-            const float cost = toDoor.pathCost(way) + open.pathCost(onward) + kDoorPrice;
-            consider(std::move(plan), cost);
+    // Teleport doors: in by one door, out of a door of the same colour, maybe again and again, until the
+    // goal is open. The first door of the cheapest chain is the plan.
+    if (shut) {
+        std::vector<Items*> doors;
+        std::vector<const Items*> doorsToo;
+        for (Items* item : g->allItems) {
+            if (!visible(item) || !isDoor(item->objectCode)) continue;
+            doors.push_back(item);
+            doorsToo.push_back(item);
+        }
+        // The rooms as they are joined on foot, the doors themselves not in the way.
+        const RoutePlanner walk = buildPlanner(g, false, false, doorsToo);
+        struct Hop {
+            Cell at;
+            float cost;
+            Items* firstIn;
+            Items* firstOut;
+            int depth;
+        };
+        std::vector<Hop> open{{start, 0.f, nullptr, nullptr, 0}};
+        std::vector<Cell> reached{start};
+        float bestChain = RoutePlanner::kUnreachable;
+        const Hop* chosen = nullptr;
+        std::vector<Hop> done;
+        done.reserve(kDoorHops * doors.size() * doors.size() + 1);
+        while (!open.empty()) {
+            // The cheapest place not looked at yet.
+            const auto cheapest = std::min_element(
+                open.begin(), open.end(), [](const Hop& a, const Hop& b) { return a.cost < b.cost; });
+            done.push_back(*cheapest);
+            open.erase(cheapest);
+            const Hop& hop = done.back();
+            if (hop.cost >= bestChain) break;
+            const std::vector<float> costs = walk.costsFrom(hop.at);
+            if (hop.depth > 0) {
+                for (const Cell& goal : goalCells) {
+                    const float total = hop.cost + walk.costAt(costs, goal);
+                    if (total < bestChain) {
+                        bestChain = total;
+                        chosen = &hop;
+                    }
+                }
+            }
+            if (hop.depth >= kDoorHops) continue;
+            for (Items* in : doors) {
+                const float toDoor = walk.costAt(costs, entryCell(in, t));
+                if (toDoor == RoutePlanner::kUnreachable) continue;
+                for (Items* out : doors) {
+                    if (out->objectCode != in->objectCode) continue;
+                    const std::optional<Cell> exit = tubeExitCell(out, map);
+                    if (!exit || walk.isBlocked(*exit)) continue;
+                    if (std::find(reached.begin(), reached.end(), *exit) != reached.end()) continue;
+                    reached.push_back(*exit);
+                    open.push_back({*exit, hop.cost + toDoor + kDoorPrice, hop.depth == 0 ? in : hop.firstIn,
+                                    hop.depth == 0 ? out : hop.firstOut, hop.depth + 1});
+                }
+            }
+        }
+        if (chosen != nullptr) {
+            RoutePlanner toDoor = buildPlanner(g, true, true, {chosen->firstIn});
+            std::vector<Cell> way = toDoor.path(start, {entryCell(chosen->firstIn, t)});
+            if (!way.empty()) {
+                Plan plan;
+                plan.cells = std::move(way);
+                plan.cells.push_back(cellOfObject(chosen->firstIn, t));
+                plan.finish = chosen->firstIn->getPosition();
+                plan.enterDoor = chosen->firstIn;
+                plan.leaveDoor = chosen->firstOut;
+                plan.what = "door";
+                consider(std::move(plan), bestChain);
+            }
         }
     }
     // The reaper bars the way: touch him, and the fight that follows frees his row once won.
@@ -884,6 +1038,25 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
         consider(std::move(plan), cost);
     }
     if (best) return best;
+    if (shut && std::getenv("TAVO_PLAYER_DEBUG") != nullptr) {
+        static double noted = -10;
+        if (now_ - noted > 5) {
+            noted = now_;
+            std::fprintf(stderr, "t=%.2f shut from (%d,%d)\n", now_, start.x, start.y);
+            for (int y = open.height() - 1; y >= 0; --y) {
+                std::string row;
+                for (int x = 0; x < open.width(); ++x) {
+                    char c = open.isBlocked({x, y}) ? '#' : '.';
+                    if (map.grid[x][y]->burnState == 4) c = 'f';
+                    for (const Cell& gc : goalCells)
+                        if (gc == Cell{x, y}) c = 'G';
+                    if (Cell{x, y} == start) c = '@';
+                    row += c;
+                }
+                std::fprintf(stderr, "%s\n", row.c_str());
+            }
+        }
+    }
     if (shut) return std::nullopt;
 
     // The way is open but something that moves is in it: go as far along it as is safe now and wait there.
@@ -901,11 +1074,24 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
         return plan;
     }
     // Nowhere to go on: stand, or step out of the way of an enemy that comes for him.
+    return fleePlan(g, planner, start, false);
+}
+
+std::optional<AutoPlayer::Plan> AutoPlayer::fleePlan(const GameScene* g, const RoutePlanner& planner,
+                                                     const Cell& start, bool huntersOnly) const {
+    const MainActor* hero = g->hero;
+    const float t = static_cast<float>(planner.tileSize());
+    std::vector<eng::Vec2> threats;
     float nearest = RoutePlanner::kUnreachable;
-    for (const Actor* enemy : g->enemiesInOrder())
-        if (!enemy->isStunned)
-            nearest = std::min(nearest, enemy->getPosition().distance(hero->getPosition()));
-    if (nearest > kFleeTiles * static_cast<float>(t)) return std::nullopt;
+    for (const Actor* enemy : g->enemiesInOrder()) {
+        if (enemy->isStunned || enemy->enemyKind == EnemyKind::FireMummy) continue;
+        if (huntersOnly && !enemy->isAlerted && !enemy->seesHero && !enemy->isJumping && !enemy->jumpPending)
+            continue;
+        threats.push_back(enemy->getPosition());
+        nearest = std::min(nearest, enemy->getPosition().distance(hero->getPosition()));
+    }
+    if (nearest > kFleeTiles * t) return std::nullopt;
+    const std::vector<float> costs = planner.costsFrom(start);
     Cell refuge = start;
     float bestScore = nearest;
     for (int x = 0; x < planner.width(); ++x) {
@@ -913,11 +1099,10 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
             const float cost = planner.costAt(costs, {x, y});
             if (cost > kFleeCost) continue;
             float away = RoutePlanner::kUnreachable;
-            for (const Actor* enemy : g->enemiesInOrder())
-                if (!enemy->isStunned)
-                    away = std::min(away, enemy->getPosition().distance(planner.pointOf({x, y})));
+            for (const eng::Vec2& threat : threats)
+                away = std::min(away, threat.distance(planner.pointOf({x, y})));
             const float score = away - cost;
-            if (score > bestScore + static_cast<float>(t)) {
+            if (score > bestScore + t) {
                 bestScore = score;
                 refuge = {x, y};
             }
@@ -929,6 +1114,7 @@ std::optional<AutoPlayer::Plan> AutoPlayer::makePlan(GameScene* g) {
     plan.what = "flee";
     return plan;
 }
+
 std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& plan,
                                              const RoutePlanner& planner) const {
     const eng::Vec2 heroAt = g->hero->getPosition();
@@ -936,10 +1122,27 @@ std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& pla
     std::vector<eng::Vec2> corners{heroAt};
     for (size_t i = 1; i < plan.cells.size() && i <= kLegCells; ++i) {
         const bool last = i + 1 == plan.cells.size();
-        const eng::Vec2 p =
+        eng::Vec2 p =
             last && plan.finish ? finishPoint(*g->tiledMap, *plan.finish) : planner.pointOf(plan.cells[i]);
-        if (!onScreen(toScreen(g->levelLayer, p), kScreenMargin)) break;
+        if (!onScreen(toScreen(g->levelLayer, p), kScreenMargin)) {
+            // An object on the edge of the level may show just off the screen (the view stops half a tile
+            // short of the level's top and right): the finger goes to the edge, the drawer's wall rules and
+            // the snapping take it from there.
+            if (!last || !plan.finish) break;
+            const eng::Vec2 screen = toScreen(g->levelLayer, p);
+            const eng::Size size = eng::Director::getInstance()->getVisibleSize();
+            const eng::Vec2 edge(std::clamp(screen.x, 0.f, size.width),
+                                 std::clamp(screen.y, 0.f, size.height));
+            if (edge.distance(screen) > kEdgeSlack) break;
+            p = g->levelLayer->convertToNodeSpace(edge);
+        }
         corners.push_back(p);
+    }
+    if (corners.size() == plan.cells.size() && plan.overshoot && corners.size() >= 2) {
+        const eng::Vec2 last = corners.back();
+        const eng::Vec2 before = corners[corners.size() - 2];
+        const float length = last.distance(before);
+        if (length > 0) corners.push_back(last + (last - before) * (kStopShort / length));
     }
     if (corners.size() == plan.cells.size()) {
         for (const eng::Vec2& p : plan.sweep)
@@ -977,6 +1180,8 @@ void AutoPlayer::drawRoute(GameScene* g) {
     if (!onScreen(toScreen(g->levelLayer, hero->getPosition()), 4.f)) return;
     if (now_ < nextPlan_) return;
     std::optional<Plan> plan = makePlan(g);
+    // Already on the goal's cell but not touching it: the last step goes onto the object itself.
+    if (plan && plan->cells.size() == 1 && plan->finish) plan->cells.push_back(plan->cells.front());
     if (!plan || plan->cells.size() < 2) {
         nextPlan_ = now_ + kNoPlanSeconds;
         return;
@@ -988,7 +1193,24 @@ void AutoPlayer::drawRoute(GameScene* g) {
         std::fprintf(stderr, "t=%.2f hero (%.0f,%.0f) %s: %zu cells to (%d,%d), %zu points\n", now_,
                      hero->getPosition().x, hero->getPosition().y, plan->what.c_str(), plan->cells.size(),
                      plan->cells.back().x, plan->cells.back().y, points.size());
+        for (const eng::Vec2& p : points)
+            std::fprintf(stderr, "   (%.0f,%.0f)", p.x, p.y);
+        std::fprintf(stderr, "\n   cells");
+        for (const Cell& c : plan->cells)
+            std::fprintf(stderr, " (%d,%d)", c.x, c.y);
+        std::fprintf(stderr, "\n");
     }
+    // A stroke after which he stood where he was: that way is no good for a while.
+    if (standing(hero) && hero->getPosition().distance(strokeFrom_) < kNoMove) {
+        if (++idleStrokes_ >= kIdleStrokes && strokeTo_) {
+            avoid_.emplace_back(*strokeTo_, now_ + kAvoidSeconds);
+            idleStrokes_ = 0;
+        }
+    } else {
+        idleStrokes_ = 0;
+    }
+    strokeFrom_ = hero->getPosition();
+    strokeTo_ = plan->cells.size() > 1 ? std::optional<Cell>(plan->cells[1]) : std::nullopt;
     if (plan->enterDoor != nullptr) plannedExit_ = plan->leaveDoor;
     startStroke(std::move(points));
 }

@@ -42,6 +42,8 @@ class AutoPlayer {
     // One frame of play, before the engine steps it. `failures` is how many tries of the level have
     // failed so far (the death on the revive panel included).
     void frame(double now, int failures, FollowUp followUp);
+    // A new level scene is up (possibly at the address of the last one): what was known of it is dropped.
+    void levelStarted() { level_ = nullptr; }
     // Called when the player gives a try up (with the reason), before it leaves the level.
     void setGiveUpListener(std::function<void(const std::string&)> listener) {
         onGiveUp_ = std::move(listener);
@@ -58,6 +60,7 @@ class AutoPlayer {
         std::vector<Cell> cells;          // the hero's cell first
         std::optional<eng::Vec2> finish;  // the object the route ends on (level point)
         std::vector<eng::Vec2> sweep;     // points past the end that the hero walks through (level points)
+        bool overshoot = false;           // draw on past the end, so that the hero walks right over it
         Items* enterDoor = nullptr;       // the route ends in this door...
         Items* leaveDoor = nullptr;       // ...and the hero comes out of this one
         std::string what;
@@ -78,6 +81,9 @@ class AutoPlayer {
     // are left out. Objects in `exempt` are the route's own goal and are not kept away from.
     RoutePlanner buildPlanner(const GameScene* g, bool enemies, bool timed,
                               const std::vector<const Items*>& exempt) const;
+    // A plan that takes him away from the enemies near him (only those that hunt him, if asked).
+    std::optional<Plan> fleePlan(const GameScene* g, const RoutePlanner& planner, const Cell& start,
+                                 bool huntersOnly) const;
     // Keeps the times at which the traps and the arrows last changed, to know when they are safe.
     void watchTimedHazards(const GameScene* g, double dt);
     // The trap is down all the time from `from` to `to` seconds from now.
@@ -103,6 +109,12 @@ class AutoPlayer {
     Stroke stroke_;
     double strokeEnded_ = -1;
     double nextPlan_ = 0;  // no planning before this time
+    bool debugDying_ = false;
+    // Strokes that did not move him: where the last one started and the cell it went for first.
+    eng::Vec2 strokeFrom_;
+    std::optional<Cell> strokeTo_;
+    int idleStrokes_ = 0;
+    std::vector<std::pair<Cell, double>> avoid_;  // cells avoided, until when
 
     // The level being played, to notice a new one.
     const GameScene* level_ = nullptr;

@@ -98,6 +98,7 @@ void LevelTracker::follow(GameScene* layer) {
     scene_ = dynamic_cast<eng::Scene*>(layer->getParent());
     layer_ = scene_ ? layer : nullptr;
     wasDying_ = false;
+    ++serial_;
 }
 
 void LevelTracker::openRecord(const LevelRef& level) {

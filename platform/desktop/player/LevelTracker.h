@@ -30,6 +30,9 @@ class LevelTracker {
     bool won() const { return open_ && won_; }
     // Deaths and give-ups in the open record.
     int failures() const { return failures_; }
+    // Counts the level scenes followed so far: a new number is a new level scene (even at the address of
+    // an old one).
+    int levelSerial() const { return serial_; }
     // Set when the tracked level scene went away (popped or replaced) in the last observed frame.
     bool levelLeft() const { return left_; }
 
@@ -55,6 +58,7 @@ class LevelTracker {
     bool wasDying_ = false;
     bool left_ = false;
     int failures_ = 0;
+    int serial_ = 0;
     std::string unplayableReason_;
 };
 

@@ -95,6 +95,7 @@ struct PlayerLoop::Run {
     double wonAt = -1;
     double givingUpSince = -1;
     double fightSince = -1;
+    int levelSerial = 0;
     double lastActivity = 0;
     int activityMark = -1;
     eng::Vec2 activityPoint;
@@ -326,6 +327,10 @@ int PlayerLoop::run() {
         if (r.tracker.reports().size() > r.seenRecords) {
             r.seenRecords = r.tracker.reports().size();
             if (r.next < levels.size() && r.tracker.reports().back().level == levels[r.next]) ++r.next;
+        }
+        if (r.tracker.levelSerial() != r.levelSerial) {
+            r.levelSerial = r.tracker.levelSerial();
+            r.player.levelStarted();
         }
         noteActivity();
         if (r.tracker.won() && r.wonAt < 0) r.wonAt = r.now;
