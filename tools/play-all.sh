@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# CI: plays every sample level with the headless player and fails when a level cannot be won within its
-# attempts. Uses the debug build of tools/test.sh (built here when missing); extra arguments go to the player.
+# CI: plays every sample level with the headless player, each in a run of its own (a new saved game, the
+# level's own attempts), and fails when a level cannot be won within its attempts. Uses the debug build of
+# tools/test.sh (built here when missing); extra arguments go to every run (e.g. --attempts 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 player=${TAVO_PLAYER:-build/debug/platform/desktop/tavo_player}
@@ -8,4 +9,20 @@ if [ ! -x "$player" ]; then
   cmake --preset debug >/dev/null
   cmake --build build/debug --target tavo_player
 fi
-exec "$player" --all --no-progress "$@"
+won=0
+failed=()
+for world in 1 2 3 4 5; do
+  for level in 1 2 3 4 5 6 7 8 9 10; do
+    line=$("$player" --levels "$world-$level" --no-progress "$@" | grep '^level ' || true)
+    echo "${line:-level $world-$level  no report}"
+    case "$line" in
+      *" won "*) won=$((won + 1)) ;;
+      *) failed+=("$world-$level") ;;
+    esac
+  done
+done
+echo "play-all: $won of 50 levels won"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "play-all: not won: ${failed[*]}" >&2
+  exit 1
+fi

@@ -145,11 +145,13 @@ TEST(PlayerProgram, TheSameSeedGivesTheSameRunAndItsRecordReplaysIt) {
 
     int first = -1;
     int second = -1;
-    const std::string a = runPlayer("--levels 1-1..1-2 --seed 7 --dump --record " + record, first);
-    const std::string b = runPlayer("--levels 1-1..1-2 --seed 7 --dump", second);
+    const std::string a = runPlayer("--levels 1-1..1-3 --seed 7 --dump --record " + record, first);
+    const std::string b = runPlayer("--levels 1-1..1-3 --seed 7 --dump", second);
     EXPECT_EQ(a, b);
     EXPECT_EQ(first, second);
-    EXPECT_NE(a.find("summary: 2 levels"), std::string::npos) << a;
+    EXPECT_NE(a.find("summary: 3 levels"), std::string::npos) << a;
+    // The levels after the first came up through the end panel's next button, not around it.
+    EXPECT_EQ(a.find("did not answer"), std::string::npos) << a;
 
     // The touches the built-in player made, played back, end each level the same way.
     int replayed = -1;

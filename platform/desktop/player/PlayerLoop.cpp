@@ -201,6 +201,7 @@ bool PlayerLoop::playerFrame() {
         }
         // An end panel whose buttons never answer: go on without it, as the map would.
         if (more && level != nullptr && r.now - r.wonAt > kEndPanelSeconds) {
+            open->note = "the end panel's buttons did not answer: left without them";
             r.tracker.close(LevelResult::Won, "");
             open = nullptr;
             director->popScene();
@@ -233,6 +234,7 @@ bool PlayerLoop::playerFrame() {
     r.fightSince = -1;
     // A give-up that the pause panel does not carry out: leave the level the short way.
     if (r.givingUpSince >= 0 && level != nullptr && r.now - r.givingUpSince > kGiveUpSeconds) {
+        if (open != nullptr) open->note += " (the pause panel did not take the player out)";
         director->popScene();
         r.givingUpSince = -1;
         return false;
@@ -329,8 +331,11 @@ int PlayerLoop::run() {
             if (r.next < levels.size() && r.tracker.reports().back().level == levels[r.next]) ++r.next;
         }
         if (r.tracker.levelSerial() != r.levelSerial) {
+            // A new level scene, by the loop or by the game's next-level button.
             r.levelSerial = r.tracker.levelSerial();
             r.player.levelStarted();
+            r.wonAt = -1;
+            r.givingUpSince = -1;
         }
         noteActivity();
         if (r.tracker.won() && r.wonAt < 0) r.wonAt = r.now;

@@ -1,0 +1,579 @@
+#include "player/LevelPlanner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "level/GameScene.h"
+#include "level/Gui.h"
+#include "player/HazardClock.h"
+#include "player/LevelView.h"
+#include "world/Actor.h"
+#include "world/ConeView.h"
+#include "world/EnemyKind.h"
+#include "world/Items.h"
+#include "world/MainActor.h"
+#include "world/ObjectCode.h"
+#include "world/PngPath.h"
+#include "world/TileKind.h"
+#include "world/TiledMap.h"
+
+namespace player {
+
+namespace {
+
+// Room to spare around every contact, in points.
+constexpr float kMargin = 6.f;
+// Gems are collected on the way when they cost at most this much more than the way to the next key.
+constexpr float kGemPrice = 5.f;
+constexpr int kGemTimeReserve = 25;  // seconds left below which gems are left alone
+// The walk ahead is checked against arrow lanes for this many seconds.
+constexpr double kArrowLookAhead = 1.5;
+// Taking a teleport door costs as much as a few steps more; chains of at most this many doors are tried.
+constexpr int kDoorHops = 4;
+constexpr float kDoorPrice = 4.f;
+// Enemies: how far ahead along its way an enemy makes cells dear, how far its sight is weighed and what
+// a cell in its sight costs.
+constexpr float kEnemyLookAhead = 4.f;
+constexpr float kSightTiles = 9.f;
+constexpr float kSeenCost = 3.f;
+// A fire emitter's fire reaches this many tiles from it; his way is checked for fire this far ahead.
+constexpr float kFireReachTiles = 1.8f;
+constexpr double kFireLookAhead = 1.0;
+// Immortality that has this many seconds left is worth counting on.
+constexpr float kImmortalReserve = 3.f;
+// A fight costs more than a long walk.
+constexpr float kFightPrice = 20.f;
+// An enemy this many tiles away makes a waiting hero step aside, at most this far.
+constexpr float kFleeTiles = 3.5f;
+constexpr float kFleeCost = 10.f;
+
+}  // namespace
+
+RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool timed,
+                                        const std::vector<const Items*>& exempt) const {
+    const TiledMap& map = *g->tiledMap;
+    RoutePlanner planner(map);
+    const float t = static_cast<float>(map.tileSize);
+    for (int x = 0; x < map.width; ++x) {
+        for (int y = 0; y < map.height; ++y) {
+            const AstarNode* cell = map.grid[static_cast<size_t>(x)][static_cast<size_t>(y)];
+            // Fire burns for a second or so behind its emitter: it comes and goes like a trap.
+            if (cell->burnState == 4 && timed) planner.setBlocked({x, y}, true);
+            if (cell->tileKind == TileKind::Slow) planner.addCost({x, y}, 1.5f);
+        }
+    }
+    const MainActor* hero = g->hero;
+    for (const Items* item : g->allItems) {
+        if (!visible(item) || std::find(exempt.begin(), exempt.end(), item) != exempt.end()) continue;
+        const eng::Vec2 at = item->getPosition();
+        const int code = item->objectCode;
+        if (code == ObjectCode::Hole || code == ObjectCode::Gas) {
+            planner.keepAway(at, smallRadius(item) + kHeroContact + kMargin);
+        } else if (isTrap(code)) {
+            if (!timed) continue;
+            if (hazards_.trapSafe(item, hero->getPosition(), hero->walkSpeed)) {
+                planner.addDanger(at, 1.5f * t, 4.f);
+            } else {
+                planner.keepAway(at, smallRadius(item) + kHeroContact + kMargin);
+            }
+        } else if (isLauncher(code)) {
+            if (!timed) continue;
+            const eng::Vec2 step = launcherStep(item->arrowDirection);
+            const bool clear = hazards_.laneClear(item);
+            for (float d = 0; d <= kArrowFlight; d += 16.f) {
+                if (clear) {
+                    planner.addDanger(at + step * d, 0.9f * t, 3.f);
+                } else {
+                    planner.keepAway(at + step * d, 3.f * smallRadius(item) + kHeroContact + kMargin);
+                }
+            }
+        } else if (code == ObjectCode::Reaper) {
+            if (item->mainSprite != nullptr && item->mainSprite->isVisible())
+                planner.keepAway(at, largeRadius(item) + kHeroContact + 2 * kMargin);
+        } else if (code == ObjectCode::Banana || code == ObjectCode::EnergySwitch) {
+            planner.keepAway(at, smallRadius(item) + kHeroContact + kMargin);
+        } else if (code == ObjectCode::Barrel) {
+            planner.keepAway(at, kSnapReach + smallRadius(item) + kMargin);
+        } else if (isDoor(code)) {
+            planner.keepAway(at, kSnapReach + smallRadius(item) + kMargin,
+                             [item](const eng::Vec2& p) { return onOpenSide(item, p); });
+        }
+    }
+    if (!enemies) return planner;
+    TiledMap* grid = g->tiledMap;
+    for (Actor* enemy : g->enemiesInOrder()) {
+        // A stunned enemy catches nobody; fire emitters are invisible, but their fire is not.
+        if (enemy->isStunned || enemy->rootNode == nullptr) continue;
+        if (!enemy->rootNode->isVisible() && enemy->enemyKind != EnemyKind::FireMummy) continue;
+        const eng::Vec2 at = enemy->getPosition();
+        const float reach = enemy->radius + hero->radius;
+        const bool hunting = enemy->isAlerted || enemy->seesHero || enemy->isJumping || enemy->jumpPending;
+        // A fire emitter sets its own cell and the side cells on fire as it goes.
+        const float fireReach = enemy->enemyKind == EnemyKind::FireMummy ? kFireReachTiles * t : 0.f;
+        planner.keepAway(at, std::max(reach + 2 * kMargin + (hunting ? t / 2 : 0.f), fireReach));
+        planner.addDanger(at, (hunting ? 7.f : 5.f) * t, hunting ? 14.f : 9.f);
+        // Where it is going next.
+        if (enemy->targetPoint) {
+            const eng::Vec2 to = *enemy->targetPoint;
+            const float length = at.distance(to);
+            for (float d = t; d < std::min(length, kEnemyLookAhead * t); d += t)
+                planner.addDanger(at + (to - at) * (d / length), 2.f * t, 5.f);
+            planner.addDanger(to, 2.f * t, 4.f);
+        }
+        // What it sees: an enemy that sees the hero comes for him.
+        if (enemy->coneView != nullptr && enemy->enemyKind != EnemyKind::FireMummy) {
+            const Cell c = planner.cellOf(at);
+            const int span = static_cast<int>(kSightTiles);
+            for (int x = std::max(c.x - span, 0); x <= std::min(c.x + span, planner.width() - 1); ++x) {
+                for (int y = std::max(c.y - span, 0); y <= std::min(c.y + span, planner.height() - 1); ++y) {
+                    const eng::Vec2 p = planner.pointOf({x, y});
+                    if (p.distance(at) > kSightTiles * t || planner.isBlocked({x, y})) continue;
+                    if (enemy->coneView->isInsideView(p, grid)) planner.addCost({x, y}, kSeenCost);
+                }
+            }
+        }
+    }
+    return planner;
+}
+
+bool LevelPlanner::safeToWait(const GameScene* g, const RoutePlanner& planner, const Cell& cell) const {
+    const eng::Vec2 p = planner.pointOf(cell);
+    const float t = static_cast<float>(planner.tileSize());
+    for (const Items* item : g->allItems) {
+        if (!visible(item)) continue;
+        const int code = item->objectCode;
+        if (isTrap(code)) {
+            if (p.distance(item->getPosition()) < smallRadius(item) + kHeroContact + kMargin + t / 2)
+                return false;
+        } else if (isLauncher(code)) {
+            const eng::Vec2 a = item->getPosition();
+            const eng::Vec2 b = a + launcherStep(item->arrowDirection) * kArrowFlight;
+            const eng::Vec2 ab = b - a;
+            const float along = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
+            if (p.distance(a + ab * along) < 3.f * smallRadius(item) + kHeroContact + kMargin + t / 2)
+                return false;
+        }
+    }
+    for (const Actor* enemy : g->enemiesInOrder())
+        if (!enemy->isStunned && p.distance(enemy->getPosition()) < 3.f * t) return false;
+    // Not beside a fire: it spreads to the side cells of wherever its emitter goes.
+    const TiledMap& map = *g->tiledMap;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const int x = cell.x + dx;
+            const int y = cell.y + dy;
+            if (x >= 0 && y >= 0 && x < map.width && y < map.height &&
+                map.grid[static_cast<size_t>(x)][static_cast<size_t>(y)]->burnState == 4)
+                return false;
+        }
+    return true;
+}
+
+namespace {
+
+// What every part of a plan looks at: the level, the hero's cell, the goals and two views of the level.
+struct Situation {
+    const GameScene* g;
+    const TiledMap& map;
+    int t;  // tile size
+    const MainActor* hero;
+    RoutePlanner planner;  // everything in: where he may walk now
+    Cell start;
+    std::vector<const Items*> goals;
+    std::vector<Cell> goalCells;
+    RoutePlanner open;  // without the enemies and what comes and goes: whether the way is shut for good
+};
+
+// The cheapest of several ways that open a shut way.
+struct Best {
+    std::optional<Plan> plan;
+    float cost = RoutePlanner::kUnreachable;
+    void consider(Plan candidate, float candidateCost) {
+        if (candidateCost >= cost) return;
+        cost = candidateCost;
+        plan = std::move(candidate);
+    }
+};
+
+// The plan of a way found to one of `targets` (standing on `cells`): it ends on the object.
+Plan toTarget(std::vector<Cell> way, const std::vector<const Items*>& targets, const std::vector<Cell>& cells,
+              const char* what) {
+    Plan plan;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i] != way.back()) continue;
+        plan.finish = targets[i]->getPosition();
+        break;
+    }
+    plan.cells = std::move(way);
+    plan.what = what;
+    return plan;
+}
+
+// The way to the nearest goal, taking gems that lie close to it.
+std::optional<Plan> mainWay(const Situation& s) {
+    std::vector<const Items*> targets = s.goals;
+    std::vector<Cell> cells = s.goalCells;
+    std::vector<float> prices(s.goals.size(), 0.f);
+    if (s.g->gui == nullptr || s.g->gui->secondsLeft > kGemTimeReserve) {
+        for (const Items* item : s.g->allItems) {
+            if (!visible(item) ||
+                (item->objectCode != ObjectCode::Gem && item->objectCode != ObjectCode::Crystal))
+                continue;
+            // A gem in reach of something to keep away from (a door beside it) is not worth it.
+            if (s.planner.isBlocked(cellOfObject(item, s.t))) continue;
+            targets.push_back(item);
+            cells.push_back(cellOfObject(item, s.t));
+            prices.push_back(kGemPrice);
+        }
+    }
+    std::vector<Cell> way = s.planner.path(s.start, cells, prices);
+    if (way.empty()) return std::nullopt;
+    return toTarget(std::move(way), targets, cells, "goal");
+}
+
+// A barrier switch that opens the way: every switch toggles every barrier.
+void switchWay(const LevelPlanner& self, const Situation& s, Best& best) {
+    for (const Items* sw : itemsWith(s.g, [](int code) { return code == ObjectCode::EnergySwitch; })) {
+        RoutePlanner toSwitch = self.buildPlanner(s.g, true, true, {sw});
+        const Cell at = cellOfObject(sw, s.t);
+        std::vector<Cell> way = toSwitch.path(s.start, {at});
+        if (way.empty()) continue;
+        RoutePlanner after = self.buildPlanner(s.g, false, false, {sw});
+        for (const Items* barrier : s.g->allItems) {
+            if (barrier->objectCode != ObjectCode::EnergyBarrierOn &&
+                barrier->objectCode != ObjectCode::EnergyBarrierOff)
+                continue;
+            const Cell b = cellOfObject(barrier, s.t);
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    after.setBlocked({b.x + dx, b.y + dy}, !barrier->switchOn);
+        }
+        const std::vector<Cell> onward = after.path(at, s.goalCells);
+        if (onward.empty()) continue;
+        Plan plan;
+        plan.cells = std::move(way);
+        plan.finish = sw->getPosition();
+        plan.overshoot = true;  // a walk stops short of its last point: walk over the switch instead
+        plan.what = "switch";
+        const float cost = toSwitch.pathCost(plan.cells) + after.pathCost(onward);
+        best.consider(std::move(plan), cost);
+    }
+}
+
+// A hungry door in the way: feed it, or fetch a sandwich for it first.
+void hungryDoorWay(const Situation& s, Best& best) {
+    for (const Items* door : itemsWith(s.g, isHungryDoor)) {
+        RoutePlanner after = s.open;
+        const Cell d = cellOfObject(door, s.t);
+        // A fed door frees its whole block.
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                after.setBlocked({d.x + dx, d.y + dy}, false);
+        if (after.path(s.start, s.goalCells).empty()) continue;
+        if (s.hero->sandwiches > 0) {
+            // It eats from up to three tiles away.
+            const float reach = smallRadius(door) + 3.f * static_cast<float>(s.t) + kHeroContact - kStopShort;
+            std::vector<Cell> near;
+            for (int x = d.x - 5; x <= d.x + 5; ++x)
+                for (int y = d.y - 5; y <= d.y + 5; ++y)
+                    if (s.planner.inside({x, y}) &&
+                        s.planner.pointOf({x, y}).distance(door->getPosition()) < reach)
+                        near.push_back({x, y});
+            std::vector<Cell> way = s.planner.path(s.start, near);
+            if (way.empty()) continue;
+            Plan plan;
+            plan.cells = std::move(way);
+            plan.what = "hungry door";
+            const float cost = s.planner.pathCost(plan.cells);
+            best.consider(std::move(plan), cost);
+            continue;
+        }
+        for (const Items* sandwich : itemsWith(s.g, [](int code) { return code == ObjectCode::Sandwich; })) {
+            std::vector<Cell> way = s.planner.path(s.start, {cellOfObject(sandwich, s.t)});
+            if (way.empty()) continue;
+            Plan plan;
+            plan.cells = std::move(way);
+            plan.finish = sandwich->getPosition();
+            plan.what = "sandwich";
+            const float cost = s.planner.pathCost(plan.cells);
+            best.consider(std::move(plan), cost);
+        }
+    }
+}
+
+// Teleport doors: in by one door, out of a door of the same colour, maybe again and again, until the goal
+// is open. The first door of the cheapest chain is the plan.
+void teleportWay(const LevelPlanner& self, const Situation& s, Best& best) {
+    std::vector<const Items*> doors;
+    for (const Items* item : s.g->allItems)
+        if (visible(item) && isDoor(item->objectCode)) doors.push_back(item);
+    if (doors.empty()) return;
+    // The rooms as they are joined on foot, the doors themselves not in the way.
+    const RoutePlanner walk = self.buildPlanner(s.g, false, false, doors);
+    struct Hop {
+        Cell at;
+        float cost;
+        const Items* firstIn;
+        const Items* firstOut;
+        int depth;
+    };
+    std::vector<Hop> frontier{{s.start, 0.f, nullptr, nullptr, 0}};
+    std::vector<Cell> reached{s.start};
+    std::optional<Hop> chosen;
+    float chainCost = RoutePlanner::kUnreachable;
+    while (!frontier.empty()) {
+        // The cheapest place not looked at yet.
+        const auto cheapest = std::min_element(frontier.begin(), frontier.end(),
+                                               [](const Hop& a, const Hop& b) { return a.cost < b.cost; });
+        const Hop hop = *cheapest;
+        frontier.erase(cheapest);
+        if (hop.cost >= chainCost) break;
+        const std::vector<float> costs = walk.costsFrom(hop.at);
+        if (hop.depth > 0) {
+            for (const Cell& goal : s.goalCells) {
+                // A goal in a wall (the exit) is reached from the cell beside it.
+                float cost = walk.costAt(costs, goal);
+                for (const Cell side : {Cell{goal.x - 1, goal.y}, Cell{goal.x + 1, goal.y},
+                                        Cell{goal.x, goal.y - 1}, Cell{goal.x, goal.y + 1}})
+                    cost = std::min(cost, walk.costAt(costs, side) + 1.f);
+                if (hop.cost + cost < chainCost) {
+                    chainCost = hop.cost + cost;
+                    chosen = hop;
+                }
+            }
+        }
+        if (hop.depth >= kDoorHops) continue;
+        for (const Items* in : doors) {
+            const float toDoor = walk.costAt(costs, entryCell(in, s.t));
+            if (toDoor == RoutePlanner::kUnreachable) continue;
+            for (const Items* out : doors) {
+                if (out->objectCode != in->objectCode) continue;
+                const std::optional<Cell> exit = tubeExitCell(out, s.map);
+                if (!exit || walk.isBlocked(*exit)) continue;
+                if (std::find(reached.begin(), reached.end(), *exit) != reached.end()) continue;
+                reached.push_back(*exit);
+                frontier.push_back({*exit, hop.cost + toDoor + kDoorPrice, hop.depth == 0 ? in : hop.firstIn,
+                                    hop.depth == 0 ? out : hop.firstOut, hop.depth + 1});
+            }
+        }
+    }
+    if (!chosen) return;
+    const RoutePlanner toDoor = self.buildPlanner(s.g, true, true, {chosen->firstIn});
+    std::vector<Cell> way = toDoor.path(s.start, {entryCell(chosen->firstIn, s.t)});
+    if (way.empty()) return;
+    Plan plan;
+    plan.cells = std::move(way);
+    plan.cells.push_back(cellOfObject(chosen->firstIn, s.t));
+    plan.finish = chosen->firstIn->getPosition();
+    plan.enterDoor = chosen->firstIn;
+    plan.leaveDoor = chosen->firstOut;
+    plan.what = "door";
+    best.consider(std::move(plan), chainCost);
+}
+
+// The reaper bars the way: touch him, and the fight that follows frees his row once won.
+void reaperWay(const LevelPlanner& self, const Situation& s, Best& best) {
+    for (const Items* reaper : itemsWith(s.g, [](int code) { return code == ObjectCode::Reaper; })) {
+        if (reaper->mainSprite == nullptr || !reaper->mainSprite->isVisible()) continue;
+        RoutePlanner after = self.buildPlanner(s.g, false, false, {reaper});
+        const Cell r = cellOfObject(reaper, s.t);
+        for (int dx = -2; dx <= 2; ++dx)
+            after.setBlocked({r.x + dx, r.y}, false);  // a won fight turns the five cells to floor
+        if (after.path(s.start, s.goalCells).empty()) continue;
+        const RoutePlanner toReaper = self.buildPlanner(s.g, true, true, {reaper});
+        const float touch = largeRadius(reaper) + kHeroContact - 2.f;
+        std::vector<Cell> near;
+        for (int x = r.x - 3; x <= r.x + 3; ++x)
+            for (int y = r.y - 3; y <= r.y + 3; ++y)
+                if (!toReaper.isBlocked({x, y}) &&
+                    toReaper.pointOf({x, y}).distance(reaper->getPosition()) < touch)
+                    near.push_back({x, y});
+        std::vector<Cell> way = toReaper.path(s.start, near);
+        if (way.empty()) continue;
+        Plan plan;
+        plan.cells = std::move(way);
+        // The drawer keeps the route out of his row, at its edge, and a walk stops short of its last point:
+        // sweep along the row's edge past him instead.
+        const eng::Vec2 at = reaper->getPosition();
+        const float tile = static_cast<float>(s.t);
+        const float side = s.planner.pointOf(plan.cells.back()).x < at.x ? 1.f : -1.f;
+        plan.sweep = {at - eng::Vec2(side * tile, 0), at + eng::Vec2(side * tile, 0)};
+        plan.what = "reaper";
+        const float cost = toReaper.pathCost(plan.cells) + kFightPrice;
+        best.consider(std::move(plan), cost);
+    }
+}
+
+}  // namespace
+
+std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const {
+    const TiledMap& map = *g->tiledMap;
+    const MainActor* hero = g->hero;
+    // While immortal (a revive, the cloak) nothing but walls holds him: hurry.
+    const bool immortal = hero->isImmortal && hero->immortalDuration - hero->immortalTime > kImmortalReserve;
+    Situation s{g,
+                map,
+                map.tileSize,
+                hero,
+                buildPlanner(g, !immortal, !immortal, {}),
+                {},
+                {},
+                {},
+                buildPlanner(g, false, false, {})};
+    // Plan from the cell he stands on; the drawer's own cell of him may be a wall beside it.
+    s.start = s.planner.nearestCell(hero->getPosition());
+    if (wallAt(map, s.start.x, s.start.y)) s.start = s.planner.cellOf(hero->getPosition());
+
+    // An enemy on his heels comes first.
+    if (!immortal) {
+        if (std::optional<Plan> away = fleePlan(g, s.planner, s.start, true)) return away;
+    }
+    // Cells where strokes lately got him nowhere.
+    for (const auto& [cell, until] : avoid_)
+        if (until > now && cell != s.start) s.planner.setBlocked(cell, true);
+
+    // The goals: every key left, or the open exit once they are all held.
+    for (const Items* item : g->allItems)
+        if (visible(item) && item->objectCode == ObjectCode::Key) s.goals.push_back(item);
+    if (s.goals.empty()) {
+        if (!hero->exitOpen || g->exitDoor == nullptr) return std::nullopt;  // the exit is opening
+        s.goals.push_back(g->exitDoor);
+    }
+    for (const Items* goal : s.goals)
+        s.goalCells.push_back(cellOfObject(goal, s.t));
+
+    if (std::optional<Plan> plan = mainWay(s)) return plan;
+
+    // The way shut for good is judged without the enemies and what comes and goes, which move on.
+    if (s.open.path(s.start, s.goalCells).empty()) {
+        Best best;
+        switchWay(*this, s, best);
+        hungryDoorWay(s, best);
+        teleportWay(*this, s, best);
+        reaperWay(*this, s, best);
+        return best.plan;
+    }
+
+    // The way is open but something that moves is in it: go as far along it as is safe now and wait there.
+    const std::vector<Cell> ahead = s.open.path(s.start, s.goalCells);
+    const std::vector<float> costs = s.planner.costsFrom(s.start);
+    for (size_t i = ahead.size(); i-- > 1;) {
+        if (s.planner.costAt(costs, ahead[i]) == RoutePlanner::kUnreachable) continue;
+        if (i + 1 < ahead.size() && !safeToWait(g, s.planner, ahead[i])) continue;
+        std::vector<Cell> way = s.planner.path(s.start, {ahead[i]});
+        if (way.size() < 2) break;
+        if (i + 1 == ahead.size()) return toTarget(std::move(way), s.goals, s.goalCells, "goal");
+        Plan plan;
+        plan.cells = std::move(way);
+        plan.what = "ahead";
+        return plan;
+    }
+    // Nowhere to go on: stand, or step out of the way of an enemy that comes for him.
+    return fleePlan(g, s.planner, s.start, false);
+}
+
+std::optional<Plan> LevelPlanner::fleePlan(const GameScene* g, const RoutePlanner& planner, const Cell& start,
+                                           bool huntersOnly) const {
+    const MainActor* hero = g->hero;
+    const float t = static_cast<float>(planner.tileSize());
+    std::vector<eng::Vec2> threats;
+    float nearest = RoutePlanner::kUnreachable;
+    for (const Actor* enemy : g->enemiesInOrder()) {
+        if (enemy->isStunned || enemy->enemyKind == EnemyKind::FireMummy) continue;
+        if (huntersOnly && !enemy->isAlerted && !enemy->seesHero && !enemy->isJumping && !enemy->jumpPending)
+            continue;
+        threats.push_back(enemy->getPosition());
+        nearest = std::min(nearest, enemy->getPosition().distance(hero->getPosition()));
+    }
+    if (nearest > kFleeTiles * t) return std::nullopt;
+    const std::vector<float> costs = planner.costsFrom(start);
+    Cell refuge = start;
+    float bestScore = nearest;
+    for (int x = 0; x < planner.width(); ++x) {
+        for (int y = 0; y < planner.height(); ++y) {
+            const float cost = planner.costAt(costs, {x, y});
+            if (cost > kFleeCost) continue;
+            float away = RoutePlanner::kUnreachable;
+            for (const eng::Vec2& threat : threats)
+                away = std::min(away, threat.distance(planner.pointOf({x, y})));
+            const float score = away - cost;
+            if (score > bestScore + t) {
+                bestScore = score;
+                refuge = {x, y};
+            }
+        }
+    }
+    if (refuge == start) return std::nullopt;
+    Plan plan;
+    plan.cells = planner.path(start, {refuge});
+    plan.what = "flee";
+    return plan;
+}
+
+bool LevelPlanner::routeSafe(const GameScene* g) const {
+    const MainActor* hero = g->hero;
+    // The points still to walk, with the time he needs to get to each.
+    std::vector<std::pair<eng::Vec2, double>> ahead;
+    eng::Vec2 at = hero->getPosition();
+    double seconds = 0;
+    const float speed = std::max(hero->walkSpeed, 1.f);
+    ahead.emplace_back(at, 0.0);
+    std::vector<eng::Vec2> corners;
+    if (hero->targetPoint) corners.push_back(*hero->targetPoint);
+    for (const PngPath* segment : hero->routeQueue) {
+        if (corners.size() >= LevelPlanner::kLegCells + 1) break;
+        corners.push_back(segment->endPoint);
+    }
+    for (const eng::Vec2& corner : corners) {
+        // Every half tile along the way, so that no trap between two corners is missed.
+        const float length = at.distance(corner);
+        for (float s = 16.f; s < length; s += 16.f)
+            ahead.emplace_back(at + (corner - at) * (s / length), seconds + s / speed);
+        seconds += length / speed;
+        at = corner;
+        ahead.emplace_back(at, seconds);
+    }
+    // Fire where he is about to walk, or an emitter near his way.
+    const TiledMap& map = *g->tiledMap;
+    const float tile = static_cast<float>(map.tileSize);
+    std::vector<eng::Vec2> emitters;
+    for (const Actor* enemy : g->enemiesInOrder())
+        if (enemy->enemyKind == EnemyKind::FireMummy && !enemy->isStunned)
+            emitters.push_back(enemy->getPosition());
+    for (const auto& [p, when] : ahead) {
+        if (when > kFireLookAhead) break;
+        const int x = static_cast<int>(std::trunc(p.x / tile));
+        const int y = static_cast<int>(std::trunc(p.y / tile));
+        if (x >= 0 && y >= 0 && x < map.width && y < map.height &&
+            map.grid[static_cast<size_t>(x)][static_cast<size_t>(y)]->burnState == 4)
+            return false;
+        for (const eng::Vec2& e : emitters)
+            if (p.distance(e) < kFireReachTiles * tile) return false;
+    }
+    for (const Items* item : g->allItems) {
+        if (!visible(item)) continue;
+        const int code = item->objectCode;
+        if (isTrap(code)) {
+            const float reach = smallRadius(item) + kHeroContact + kMargin;
+            for (const auto& [p, when] : ahead)
+                if (p.distance(item->getPosition()) < reach &&
+                    !hazards_.trapClear(item, when - HazardClock::kTrapEarlySeconds, when + 0.5))
+                    return false;
+        } else if (isLauncher(code) && !hazards_.laneClear(item)) {
+            const eng::Vec2 a = item->getPosition();
+            const eng::Vec2 b = a + launcherStep(item->arrowDirection) * kArrowFlight;
+            const float reach = 3.f * smallRadius(item) + kHeroContact + kMargin;
+            for (const auto& [p, when] : ahead) {
+                if (when > kArrowLookAhead) break;
+                const eng::Vec2 ab = b - a;
+                const float along = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
+                if (p.distance(a + ab * along) < reach) return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace player

@@ -1,0 +1,70 @@
+// The built-in player's plans in a level: where the next stroke should take the hero. The goals are the
+// keys, then the open exit, with the gems that lie close to the way; around everything that kills or
+// catches him. When the way is shut it looks for what opens it (a barrier switch, a hungry door and its
+// sandwich, teleport doors, the reaper's fight); when something that moves is in the way it goes as far as
+// is safe and waits; an enemy on his heels comes first.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "player/RoutePlanner.h"
+
+class GameScene;
+class Items;
+
+namespace player {
+
+class HazardClock;
+
+struct Plan {
+    std::vector<Cell> cells;           // the hero's cell first
+    std::optional<eng::Vec2> finish;   // the object the route ends on (level point)
+    std::vector<eng::Vec2> sweep;      // points past the end that the hero walks through (level points)
+    bool overshoot = false;            // draw on past the end, so that the hero walks right over it
+    const Items* enterDoor = nullptr;  // the route ends in this door...
+    const Items* leaveDoor = nullptr;  // ...and the hero comes out of this one
+    std::string what;                  // what the plan is for, for the log
+};
+
+class LevelPlanner {
+  public:
+    // One stroke covers at most this many cells of a plan; then the plan is made again from where the
+    // hero is.
+    static constexpr size_t kLegCells = 9;
+
+    explicit LevelPlanner(const HazardClock& hazards) : hazards_(hazards) {}
+
+    // A new level: nothing avoided.
+    void reset() { avoid_.clear(); }
+    // Strokes lately got the hero nowhere toward this cell: plans keep out of it until `until`.
+    void avoid(const Cell& cell, double until) { avoid_.emplace_back(cell, until); }
+
+    // The next plan at time `now`, or nothing (wait: the exit is opening, or nothing can be done now).
+    std::optional<Plan> makePlan(const GameScene* g, double now) const;
+    // The route the hero walks now meets no trap while it is up, no fire, and crosses no arrow lane while
+    // an arrow may come.
+    bool routeSafe(const GameScene* g) const;
+
+    // The level as the planner sees it now: walls, then what the hero must not touch and where it is
+    // dangerous. Without `enemies` and `timed`, the enemies and what comes and goes (traps, arrows, fire)
+    // are left out. Objects in `exempt` are the route's own goal and are not kept away from.
+    RoutePlanner buildPlanner(const GameScene* g, bool enemies, bool timed,
+                              const std::vector<const Items*>& exempt) const;
+
+  private:
+    // A plan that takes him away from the enemies near him (only those that hunt him, if asked).
+    std::optional<Plan> fleePlan(const GameScene* g, const RoutePlanner& planner, const Cell& start,
+                                 bool huntersOnly) const;
+    // A cell where the hero may stand and wait: clear of every trap, arrow lane, enemy and fire.
+    bool safeToWait(const GameScene* g, const RoutePlanner& planner, const Cell& cell) const;
+
+    const HazardClock& hazards_;
+    std::vector<std::pair<Cell, double>> avoid_;  // cells avoided, until when
+};
+
+}  // namespace player
