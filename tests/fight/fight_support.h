@@ -1,0 +1,135 @@
+// Helpers of the fight tests: a clean engine and game state per test with the shipped sheets loaded (as the
+// splash does), a plain scene below the fight for a reaper fight to pop back to, fights pushed with a
+// scripted generator, bubbles placed by hand, and readers for the analytics events and the sounds.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/UserDefault.h"
+#include "fight/Bubble.h"
+#include "fight/FightScene.h"
+#include "fight/FightTypes.h"
+#include "services/LocalizedString.h"
+#include "services/Utils.h"
+#include "tests/support/EngineFixture.h"
+
+namespace fighttest {
+
+// The first child of the running scene that is a T.
+template <typename T>
+T* runningLayer() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (scene == nullptr) return nullptr;
+    for (eng::Node* child : scene->getChildren()) {
+        if (auto* layer = dynamic_cast<T*>(child)) return layer;
+    }
+    return nullptr;
+}
+
+class FightFixture : public EngineFixture {
+  protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Utils::resetSharedUtils();
+        resetLocalizedStrings();
+        for (const char* sheet : {"dungeon0.plist", "dungeon2.plist", "tavo.plist"})
+            ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) << sheet;
+        below = runScene();
+        step();
+    }
+    void TearDown() override {
+        Utils::resetSharedUtils();
+        resetLocalizedStrings();
+        EngineFixture::TearDown();
+    }
+
+    static Utils* utils() { return Utils::sharedUtils(); }
+
+    // A new fight scene pushed without a transition, running after one frame. With a script the fight draws
+    // its random integers from it (repeating) instead of its clock-seeded generator.
+    FightScene* startFight(int opponent, int world, int level, const std::vector<uint32_t>& script = {}) {
+        eng::Scene* scene = FightScene::scene(opponent, world, level);
+        FightScene* fight = nullptr;
+        for (eng::Node* child : scene->getChildren())
+            if ((fight = dynamic_cast<FightScene*>(child)) != nullptr) break;
+        if (fight != nullptr && !script.empty()) setScript(fight, script);
+        eng::Director::getInstance()->pushScene(scene);
+        step();
+        return fight;
+    }
+    static void setScript(FightScene* fight, const std::vector<uint32_t>& script) {
+        fight->fightRandom = std::make_shared<eng::ScriptedRandom>(script);
+    }
+
+    // The fight's 1 s tick: the first comes 60 frames after the fight began to run (the frame of the push
+    // included, which startFight has stepped), then every 60 frames.
+    void toFirstTick() { step(59); }
+    void oneTick() { step(60); }
+
+    // A bubble added by hand the way the tick adds one (newest on top), standing still at `at`.
+    static Bubble* place(FightScene* fight, int kind, const eng::Vec2& at, bool protective = false,
+                         bool hidden = false) {
+        Bubble* bubble = Bubble::createBubble(kind, protective, hidden, fight->fightOpponent);
+        if (bubble == nullptr) {
+            ADD_FAILURE() << "no bubble of kind " << kind;
+            return nullptr;
+        }
+        bubble->setPosition(at);
+        fight->addChild(bubble, ++fight->bubbleSerial);
+        return bubble;
+    }
+
+    // Every bubble child of the fight, popped or not, in draw order.
+    static std::vector<Bubble*> bubbles(const FightScene* fight) {
+        std::vector<Bubble*> found;
+        for (eng::Node* child : fight->getChildren())
+            if (auto* bubble = dynamic_cast<Bubble*>(child)) found.push_back(bubble);
+        return found;
+    }
+    void tapBubble(const Bubble* bubble) { tap(bubble->getPosition()); }
+
+    // The parameters of every analytics event of that name sent so far, as "key=value, ..." texts.
+    std::vector<std::string> events(const std::string& name) const {
+        const std::string head = "activity: sendFlurryMap " + name + " {";
+        std::vector<std::string> found;
+        for (const std::string& line : logLines()) {
+            if (line.compare(0, head.size(), head) != 0) continue;
+            const size_t end = line.rfind("} dropped");
+            found.push_back(
+                line.substr(head.size(), end == std::string::npos ? std::string::npos : end - head.size()));
+        }
+        return found;
+    }
+
+    // How often the audio engine was asked for `op` with `file` ("playEffect", "playBackgroundMusic").
+    static int audioCount(const std::string& op, const std::string& file) {
+        int count = 0;
+        for (const eng::AudioCall& call : eng::Audio::getInstance()->calls())
+            count += call.op == op && call.file == file;
+        return count;
+    }
+    static int effectCount(const std::string& file) { return audioCount("playEffect", file); }
+    static bool musicStarted(const std::string& file) { return audioCount("playBackgroundMusic", file) > 0; }
+
+    int logCount(const std::string& text) const {
+        int count = 0;
+        for (const std::string& line : logLines())
+            count += line.find(text) != std::string::npos;
+        return count;
+    }
+
+    eng::Scene* below = nullptr;  // the scene a reaper fight pops back to
+};
+
+}  // namespace fighttest
