@@ -10,6 +10,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
+#include "fight/FightScene.h"
 #include "level/GameScene.h"
 #include "level/Gui.h"
 #include "player/LevelView.h"
@@ -57,7 +58,7 @@ constexpr double kAvoidSeconds = 6.0;
 }  // namespace
 
 AutoPlayer::AutoPlayer(TouchInput& input, int attempts)
-    : input_(input), attempts_(attempts), planner_(hazards_) {}
+    : input_(input), attempts_(attempts), fight_(input), planner_(hazards_) {}
 
 void AutoPlayer::frame(double now, int failures, FollowUp followUp) {
     const double dt = now - now_;
@@ -65,6 +66,10 @@ void AutoPlayer::frame(double now, int failures, FollowUp followUp) {
     if (GameScene* g = runningLayer<GameScene>(); g != nullptr && g == level_) hazards_.watch(g, dt);
     if (stroke_.active()) {
         continueStroke();
+        return;
+    }
+    if (auto* fight = runningLayer<FightScene>()) {
+        fight_.frame(fight, now);
         return;
     }
     if (auto* shop = runningLayer<ShopScene>()) {

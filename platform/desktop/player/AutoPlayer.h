@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "player/FightPlayer.h"
 #include "player/HazardClock.h"
 #include "player/LevelPlanner.h"
 #include "player/RoutePlanner.h"
@@ -77,6 +78,7 @@ class AutoPlayer {
     TouchInput& input_;
     int attempts_;
     HazardClock hazards_;
+    FightPlayer fight_;
     LevelPlanner planner_;
     std::function<void(const std::string&)> onGiveUp_;
     double now_ = 0;

@@ -555,9 +555,21 @@ std::optional<Plan> LevelPlanner::fleePlan(const GameScene* g, const Cell& start
         if (enemy->isStunned) continue;
         // A fire emitter hunts nobody, but one that walks his way burns him all the same.
         const bool fire = enemy->enemyKind == EnemyKind::FireMummy;
-        const bool coming =
-            fire && enemy->targetPoint &&
-            (*enemy->targetPoint - enemy->getPosition()).dot(hero->getPosition() - enemy->getPosition()) > 0;
+        bool coming = false;
+        if (fire && enemy->targetPoint) {
+            // Only when he stands in the way it walks, within the next seconds.
+            const eng::Vec2 a = enemy->getPosition();
+            const eng::Vec2 to = *enemy->targetPoint;
+            const float length = a.distance(to);
+            if (length > 0) {
+                const eng::Vec2 b =
+                    a + (to - a) * (std::min(length, enemy->walkSpeed * kFireWalkAhead) / length);
+                const eng::Vec2 ab = b - a;
+                const float along = std::clamp((hero->getPosition() - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
+                coming = along > 0 && hero->getPosition().distance(a + ab * along) <
+                                          (kFireReachTiles + kFirePassTiles) * t;
+            }
+        }
         if (fire && !coming) continue;
         if (huntersOnly && !fire && !enemy->isAlerted && !enemy->seesHero && !enemy->isJumping &&
             !enemy->jumpPending)
