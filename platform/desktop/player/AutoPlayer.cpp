@@ -10,6 +10,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
+#include "fight/FightScene.h"
 #include "level/GameScene.h"
 #include "level/Gui.h"
 #include "player/LevelView.h"
@@ -57,7 +58,7 @@ constexpr double kAvoidSeconds = 6.0;
 }  // namespace
 
 AutoPlayer::AutoPlayer(TouchInput& input, int attempts)
-    : input_(input), attempts_(attempts), planner_(hazards_) {}
+    : input_(input), attempts_(attempts), fight_(input), planner_(hazards_) {}
 
 void AutoPlayer::frame(double now, int failures, FollowUp followUp) {
     const double dt = now - now_;
@@ -65,6 +66,10 @@ void AutoPlayer::frame(double now, int failures, FollowUp followUp) {
     if (GameScene* g = runningLayer<GameScene>(); g != nullptr && g == level_) hazards_.watch(g, dt);
     if (stroke_.active()) {
         continueStroke();
+        return;
+    }
+    if (auto* fight = runningLayer<FightScene>()) {
+        fight_.frame(fight, now);
         return;
     }
     if (auto* shop = runningLayer<ShopScene>()) {
@@ -124,6 +129,7 @@ void AutoPlayer::playLevel(GameScene* g, int failures, FollowUp followUp) {
         level_ = g;
         plannedExit_ = nullptr;
         lastProgress_ = now_;
+        lastItem_ = now_;
         progressPoint_ = g->hero != nullptr ? g->hero->getPosition() : eng::Vec2();
         progressItems_ = 0;
         givingUp_ = false;
@@ -131,6 +137,7 @@ void AutoPlayer::playLevel(GameScene* g, int failures, FollowUp followUp) {
         hazards_.watch(g, 0);
         planner_.reset();
         idleStrokes_ = 0;
+        downNoted_ = false;
     }
     MainActor* hero = g->hero;
     if (hero == nullptr || g->tiledMap == nullptr || g->levelLayer == nullptr) return;
@@ -162,11 +169,16 @@ void AutoPlayer::playLevel(GameScene* g, int failures, FollowUp followUp) {
         giveUp(g);
         return;
     }
+    planner_.setFailures(failures);
+    const bool down = hero->isDying || hero->isDead || hero->isCaught;
+    if (down && !downNoted_) planner_.rememberDeath(hero->getPosition());
+    downNoted_ = down;
     const bool held = g->startWaiting || g->tutorialPause || g->scenePaused || g->fightPending ||
                       (g->gui != nullptr && g->gui->paused) || hero->isDying || hero->isDead ||
                       hero->isCaught;
     if (held) {
         lastProgress_ = now_;  // waiting on the game is no lack of progress
+        lastItem_ = now_;
         return;
     }
     watchProgress(g);
@@ -197,14 +209,15 @@ void AutoPlayer::watchProgress(const GameScene* g) {
     const MainActor* hero = g->hero;
     const int items = hero->keysCollected + hero->gemsCollected + hero->sandwiches;
     const eng::Vec2 at = hero->getPosition();
+    if (items != progressItems_) lastItem_ = now_;
     if (items != progressItems_ ||
         at.distance(progressPoint_) > 1.5f * static_cast<float>(g->tiledMap->tileSize)) {
         progressItems_ = items;
         progressPoint_ = at;
         lastProgress_ = now_;
-        return;
     }
-    if (now_ - lastProgress_ > kStallSeconds) {
+    // Walking to and fro without ever taking anything is no progress either.
+    if (now_ - lastProgress_ > kStallSeconds || now_ - lastItem_ > kNoItemSeconds) {
         givingUp_ = true;
         if (onGiveUp_) onGiveUp_("stuck: no way forward found");
     }

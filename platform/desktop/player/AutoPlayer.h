@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "player/FightPlayer.h"
 #include "player/HazardClock.h"
 #include "player/LevelPlanner.h"
 #include "player/RoutePlanner.h"
@@ -36,6 +37,8 @@ class AutoPlayer {
   public:
     // Seconds without progress after which a try is given up.
     static constexpr double kStallSeconds = 60.0;
+    // Seconds without taking a key, gem or sandwich after which a try is given up.
+    static constexpr double kNoItemSeconds = 120.0;
 
     AutoPlayer(TouchInput& input, int attempts);
 
@@ -75,6 +78,7 @@ class AutoPlayer {
     TouchInput& input_;
     int attempts_;
     HazardClock hazards_;
+    FightPlayer fight_;
     LevelPlanner planner_;
     std::function<void(const std::string&)> onGiveUp_;
     double now_ = 0;
@@ -87,9 +91,11 @@ class AutoPlayer {
     const GameScene* level_ = nullptr;
     const Items* plannedExit_ = nullptr;  // the door to leave by once the hero is inside the planned door
     double lastProgress_ = 0;             // when the hero last got anywhere
+    double lastItem_ = 0;                 // when he last took something
     eng::Vec2 progressPoint_;
     int progressItems_ = 0;
     bool givingUp_ = false;
+    bool downNoted_ = false;  // the hero's end of this try has been told to the planner
     // Strokes that did not move him: where the last one started and the cell it went for first.
     eng::Vec2 strokeFrom_;
     std::optional<Cell> strokeTo_;

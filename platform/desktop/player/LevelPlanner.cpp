@@ -41,6 +41,8 @@ constexpr float kSeenCost = 3.f;
 // A fire emitter's fire reaches this many tiles from it; his way is checked for fire this far ahead.
 constexpr float kFireReachTiles = 1.8f;
 constexpr double kFireLookAhead = 1.0;
+constexpr float kFireWalkAhead = 2.f;  // seconds of an emitter's walk kept away from
+constexpr float kFirePassTiles = 0.8f;
 // Immortality that has this many seconds left is worth counting on.
 constexpr float kImmortalReserve = 3.f;
 // A fight costs more than a long walk.
@@ -48,6 +50,11 @@ constexpr float kFightPrice = 20.f;
 // An enemy this many tiles away makes a waiting hero step aside, at most this far.
 constexpr float kFleeTiles = 3.5f;
 constexpr float kFleeCost = 10.f;
+// Where a try ended is dear within this many tiles, the dearer the more tries ended there.
+constexpr float kDeathTiles = 4.f;
+constexpr float kDeathCost = 8.f;
+// From this many failed tries on, gems are left alone: the level is what counts.
+constexpr int kGemTries = 2;
 
 }  // namespace
 
@@ -102,6 +109,8 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
         }
     }
     if (!enemies) return planner;
+    for (const eng::Vec2& at : deaths_)
+        planner.addDanger(at, kDeathTiles * t, kDeathCost);
     TiledMap* grid = g->tiledMap;
     for (Actor* enemy : g->enemiesInOrder()) {
         // A stunned enemy catches nobody; fire emitters are invisible, but their fire is not.
@@ -113,6 +122,16 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
         // A fire emitter sets its own cell and the side cells on fire as it goes.
         const float fireReach = enemy->enemyKind == EnemyKind::FireMummy ? kFireReachTiles * t : 0.f;
         planner.keepAway(at, std::max(reach + 2 * kMargin + (hunting ? t / 2 : 0.f), fireReach));
+        // A fire emitter does not turn aside: the fire will be wherever it walks in the next seconds.
+        if (fireReach > 0 && enemy->targetPoint) {
+            const eng::Vec2 to = *enemy->targetPoint;
+            const float length = at.distance(to);
+            const float ahead = std::min(length, enemy->walkSpeed * kFireWalkAhead);
+            // The drawer pushes a route a tile off the walls, so a corridor's edge is no place to let the
+            // fire pass by.
+            for (float d = 0; d <= ahead; d += t / 2)
+                planner.keepAway(at + (to - at) * (d / length), fireReach + kFirePassTiles * t);
+        }
         planner.addDanger(at, (hunting ? 7.f : 5.f) * t, hunting ? 14.f : 9.f);
         // Where it is going next.
         if (enemy->targetPoint) {
@@ -212,11 +231,11 @@ Plan toTarget(std::vector<Cell> way, const std::vector<const Items*>& targets, c
 }
 
 // The way to the nearest goal, taking gems that lie close to it.
-std::optional<Plan> mainWay(const Situation& s) {
+std::optional<Plan> mainWay(const Situation& s, bool gems) {
     std::vector<const Items*> targets = s.goals;
     std::vector<Cell> cells = s.goalCells;
     std::vector<float> prices(s.goals.size(), 0.f);
-    if (s.g->gui == nullptr || s.g->gui->secondsLeft > kGemTimeReserve) {
+    if (gems && (s.g->gui == nullptr || s.g->gui->secondsLeft > kGemTimeReserve)) {
         for (const Items* item : s.g->allItems) {
             if (!visible(item) ||
                 (item->objectCode != ObjectCode::Gem && item->objectCode != ObjectCode::Crystal))
@@ -233,33 +252,78 @@ std::optional<Plan> mainWay(const Situation& s) {
     return toTarget(std::move(way), targets, cells, "goal");
 }
 
-// A barrier switch that opens the way: every switch toggles every barrier.
+// Barrier switches that open the way. Every switch turns every barrier over, so the barriers stand one of
+// two ways: the search runs over (place, barriers turned or not), from switch to switch, and the first
+// switch of the cheapest chain that ends at a goal is the plan.
+constexpr int kSwitchHops = 4;
+
 void switchWay(const LevelPlanner& self, const Situation& s, Best& best) {
-    for (const Items* sw : itemsWith(s.g, [](int code) { return code == ObjectCode::EnergySwitch; })) {
-        RoutePlanner toSwitch = self.buildPlanner(s.g, true, true, {sw});
-        const Cell at = cellOfObject(sw, s.t);
-        std::vector<Cell> way = toSwitch.path(s.start, {at});
-        if (way.empty()) continue;
-        RoutePlanner after = self.buildPlanner(s.g, false, false, {sw});
-        for (const Items* barrier : s.g->allItems) {
-            if (barrier->objectCode != ObjectCode::EnergyBarrierOn &&
-                barrier->objectCode != ObjectCode::EnergyBarrierOff)
-                continue;
-            const Cell b = cellOfObject(barrier, s.t);
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dy = -1; dy <= 1; ++dy)
-                    after.setBlocked({b.x + dx, b.y + dy}, !barrier->switchOn);
-        }
-        const std::vector<Cell> onward = after.path(at, s.goalCells);
-        if (onward.empty()) continue;
-        Plan plan;
-        plan.cells = std::move(way);
-        plan.finish = sw->getPosition();
-        plan.overshoot = true;  // a walk stops short of its last point: walk over the switch instead
-        plan.what = "switch";
-        const float cost = toSwitch.pathCost(plan.cells) + after.pathCost(onward);
-        best.consider(std::move(plan), cost);
+    const std::vector<const Items*> switches =
+        itemsWith(s.g, [](int code) { return code == ObjectCode::EnergySwitch; });
+    if (switches.empty()) return;
+    // The two ways the barriers stand, walls and lasting things only.
+    const RoutePlanner asNow = self.buildPlanner(s.g, false, false, switches);
+    RoutePlanner turned = asNow;
+    for (const Items* barrier : s.g->allItems) {
+        if (barrier->objectCode != ObjectCode::EnergyBarrierOn &&
+            barrier->objectCode != ObjectCode::EnergyBarrierOff)
+            continue;
+        const Cell b = cellOfObject(barrier, s.t);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (turned.inside({b.x + dx, b.y + dy}))
+                    turned.setBlocked({b.x + dx, b.y + dy}, !barrier->switchOn);
     }
+    struct Hop {
+        Cell at;
+        bool isTurned;
+        float cost;
+        const Items* first;
+        int depth;
+    };
+    std::vector<Hop> frontier{{s.start, false, 0.f, nullptr, 0}};
+    std::vector<std::pair<const Items*, bool>> done;
+    const Items* chosen = nullptr;
+    float chainCost = RoutePlanner::kUnreachable;
+    while (!frontier.empty()) {
+        const auto cheapest = std::min_element(frontier.begin(), frontier.end(),
+                                               [](const Hop& a, const Hop& b) { return a.cost < b.cost; });
+        const Hop hop = *cheapest;
+        frontier.erase(cheapest);
+        if (hop.cost >= chainCost) break;
+        const RoutePlanner& walk = hop.isTurned ? turned : asNow;
+        const std::vector<float> costs = walk.costsFrom(hop.at);
+        if (hop.depth > 0) {
+            for (const Cell& goal : s.goalCells) {
+                const float cost = hop.cost + walk.costAt(costs, goal);
+                if (cost < chainCost) {
+                    chainCost = cost;
+                    chosen = hop.first;
+                }
+            }
+        }
+        if (hop.depth >= kSwitchHops) continue;
+        for (const Items* sw : switches) {
+            const bool next = !hop.isTurned;
+            if (std::find(done.begin(), done.end(), std::make_pair(sw, next)) != done.end()) continue;
+            const float toSwitch = walk.costAt(costs, cellOfObject(sw, s.t));
+            if (toSwitch == RoutePlanner::kUnreachable) continue;
+            done.emplace_back(sw, next);
+            frontier.push_back({cellOfObject(sw, s.t), next, hop.cost + toSwitch,
+                                hop.depth == 0 ? sw : hop.first, hop.depth + 1});
+        }
+    }
+    if (chosen == nullptr) return;
+    // The way to the first switch as things stand now, enemies and all.
+    const RoutePlanner toSwitch = self.buildPlanner(s.g, true, true, {chosen});
+    std::vector<Cell> way = toSwitch.path(s.start, {cellOfObject(chosen, s.t)});
+    if (way.empty()) return;
+    Plan plan;
+    plan.cells = std::move(way);
+    plan.finish = chosen->getPosition();
+    plan.overshoot = true;  // a walk stops short of its last point: walk over the switch instead
+    plan.what = "switch";
+    best.consider(std::move(plan), chainCost);
 }
 
 // A hungry door in the way: feed it, or fetch a sandwich for it first.
@@ -351,7 +415,9 @@ void teleportWay(const LevelPlanner& self, const Situation& s, Best& best) {
             for (const Items* out : doors) {
                 if (out->objectCode != in->objectCode) continue;
                 const std::optional<Cell> exit = tubeExitCell(out, s.map);
-                if (!exit || walk.isBlocked(*exit)) continue;
+                // Something kept away from beside the exit (a barrel) does not shut it: he walks on from
+                // there.
+                if (!exit || !walk.inside(*exit) || wallAt(s.map, exit->x, exit->y)) continue;
                 if (std::find(reached.begin(), reached.end(), *exit) != reached.end()) continue;
                 reached.push_back(*exit);
                 frontier.push_back({*exit, hop.cost + toDoor + kDoorPrice, hop.depth == 0 ? in : hop.firstIn,
@@ -428,7 +494,7 @@ std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const
 
     // An enemy on his heels comes first.
     if (!immortal) {
-        if (std::optional<Plan> away = fleePlan(g, s.planner, s.start, true)) return away;
+        if (std::optional<Plan> away = fleePlan(g, s.start, true)) return away;
     }
     // Cells where strokes lately got him nowhere.
     for (const auto& [cell, until] : avoid_)
@@ -444,7 +510,7 @@ std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const
     for (const Items* goal : s.goals)
         s.goalCells.push_back(cellOfObject(goal, s.t));
 
-    if (std::optional<Plan> plan = mainWay(s)) return plan;
+    if (std::optional<Plan> plan = mainWay(s, failures_ < kGemTries)) return plan;
 
     // The way shut for good is judged without the enemies and what comes and goes, which move on.
     if (s.open.path(s.start, s.goalCells).empty()) {
@@ -453,7 +519,8 @@ std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const
         hungryDoorWay(s, best);
         teleportWay(*this, s, best);
         reaperWay(*this, s, best);
-        return best.plan;
+        if (best.plan) return best.plan;
+        return fleePlan(g, s.start, false);
     }
 
     // The way is open but something that moves is in it: go as far along it as is safe now and wait there.
@@ -471,18 +538,41 @@ std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const
         return plan;
     }
     // Nowhere to go on: stand, or step out of the way of an enemy that comes for him.
-    return fleePlan(g, s.planner, s.start, false);
+    return fleePlan(g, s.start, false);
 }
 
-std::optional<Plan> LevelPlanner::fleePlan(const GameScene* g, const RoutePlanner& planner, const Cell& start,
-                                           bool huntersOnly) const {
+std::optional<Plan> LevelPlanner::fleePlan(const GameScene* g, const Cell& start, bool huntersOnly) const {
     const MainActor* hero = g->hero;
+    // Only the bodies of the enemies are kept away from: the room that the planner keeps around their ways
+    // may hold him already, and then nothing would take him out of it.
+    RoutePlanner planner = buildPlanner(g, false, true, {});
+    for (const Actor* enemy : g->enemiesInOrder())
+        if (!enemy->isStunned) planner.keepAway(enemy->getPosition(), enemy->radius + hero->radius + kMargin);
     const float t = static_cast<float>(planner.tileSize());
     std::vector<eng::Vec2> threats;
     float nearest = RoutePlanner::kUnreachable;
     for (const Actor* enemy : g->enemiesInOrder()) {
-        if (enemy->isStunned || enemy->enemyKind == EnemyKind::FireMummy) continue;
-        if (huntersOnly && !enemy->isAlerted && !enemy->seesHero && !enemy->isJumping && !enemy->jumpPending)
+        if (enemy->isStunned) continue;
+        // A fire emitter hunts nobody, but one that walks his way burns him all the same.
+        const bool fire = enemy->enemyKind == EnemyKind::FireMummy;
+        bool coming = false;
+        if (fire && enemy->targetPoint) {
+            // Only when he stands in the way it walks, within the next seconds.
+            const eng::Vec2 a = enemy->getPosition();
+            const eng::Vec2 to = *enemy->targetPoint;
+            const float length = a.distance(to);
+            if (length > 0) {
+                const eng::Vec2 b =
+                    a + (to - a) * (std::min(length, enemy->walkSpeed * kFireWalkAhead) / length);
+                const eng::Vec2 ab = b - a;
+                const float along = std::clamp((hero->getPosition() - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
+                coming = along > 0 && hero->getPosition().distance(a + ab * along) <
+                                          (kFireReachTiles + kFirePassTiles) * t;
+            }
+        }
+        if (fire && !coming) continue;
+        if (huntersOnly && !fire && !enemy->isAlerted && !enemy->seesHero && !enemy->isJumping &&
+            !enemy->jumpPending)
             continue;
         threats.push_back(enemy->getPosition());
         nearest = std::min(nearest, enemy->getPosition().distance(hero->getPosition()));

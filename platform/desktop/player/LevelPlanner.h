@@ -39,8 +39,17 @@ class LevelPlanner {
 
     explicit LevelPlanner(const HazardClock& hazards) : hazards_(hazards) {}
 
-    // A new level: nothing avoided.
-    void reset() { avoid_.clear(); }
+    // A new level: nothing avoided, nothing learnt.
+    void reset() {
+        avoid_.clear();
+        deaths_.clear();
+        failures_ = 0;
+    }
+    // Tries of this level that failed so far: later tries leave the gems alone.
+    void setFailures(int failures) { failures_ = failures; }
+    // The hero was caught or killed here: later plans, this try and the next, give the place a wide berth,
+    // so that a replay does not walk into the same end.
+    void rememberDeath(const eng::Vec2& at) { deaths_.push_back(at); }
     // Strokes lately got the hero nowhere toward this cell: plans keep out of it until `until`.
     void avoid(const Cell& cell, double until) { avoid_.emplace_back(cell, until); }
 
@@ -58,13 +67,14 @@ class LevelPlanner {
 
   private:
     // A plan that takes him away from the enemies near him (only those that hunt him, if asked).
-    std::optional<Plan> fleePlan(const GameScene* g, const RoutePlanner& planner, const Cell& start,
-                                 bool huntersOnly) const;
+    std::optional<Plan> fleePlan(const GameScene* g, const Cell& start, bool huntersOnly) const;
     // A cell where the hero may stand and wait: clear of every trap, arrow lane, enemy and fire.
     bool safeToWait(const GameScene* g, const RoutePlanner& planner, const Cell& cell) const;
 
     const HazardClock& hazards_;
     std::vector<std::pair<Cell, double>> avoid_;  // cells avoided, until when
+    std::vector<eng::Vec2> deaths_;               // level points where tries ended
+    int failures_ = 0;
 };
 
 }  // namespace player

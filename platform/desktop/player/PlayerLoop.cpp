@@ -46,7 +46,7 @@ constexpr double kGiveUpSeconds = 15.0;
 // never ends) is left: the try counts as failed.
 constexpr double kWatchdogSeconds = 90.0;
 // How long a fight may run before the run gives its level up.
-constexpr double kFightSeconds = 60.0;
+constexpr double kFightSeconds = 240.0;
 // After the last scripted touch, how long the level may still take to end.
 constexpr double kScriptGraceSeconds = 30.0;
 constexpr float kLevelTransitionSeconds = 0.5f;
@@ -217,8 +217,8 @@ bool PlayerLoop::playerFrame() {
         startLevel(levels[r.next]);
         return false;
     }
-    // The reaper fight is a game of its own that the player does not play: once it has had its time
-    // without ending, the level cannot be played through.
+    // A fight ends by its clock at the latest (two minutes, with hints and events on top); one that has had
+    // far longer without ending leaves the level unplayable.
     if (runningLayer<FightScene>() != nullptr) {
         if (r.fightSince < 0) r.fightSince = r.now;
         if (open != nullptr && r.now - r.fightSince > kFightSeconds) {
