@@ -69,6 +69,9 @@ void AutoPlayer::frame(double now, int failures, FollowUp followUp) {
         return;
     }
     if (auto* fight = runningLayer<FightScene>()) {
+        // The level waits on the fight: no lack of progress there.
+        lastProgress_ = now_;
+        lastItem_ = now_;
         fight_.frame(fight, now);
         return;
     }

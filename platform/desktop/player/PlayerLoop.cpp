@@ -228,7 +228,10 @@ bool PlayerLoop::playerFrame() {
             director->popScene();  // the fight, then the level below it
             director->popScene();
             r.fightSince = -1;
+            return false;
         }
+        r.lastActivity = r.now;  // a fight in play is no standstill of its level
+        r.player.frame(r.now, r.tracker.failures(), FollowUp::Stay);
         return false;
     }
     r.fightSince = -1;
