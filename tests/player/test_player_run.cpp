@@ -169,3 +169,12 @@ TEST(PlayerProgram, TheSameSeedGivesTheSameRunAndItsRecordReplaysIt) {
     std::remove(record.c_str());
     rmdir(dir);
 }
+
+// The reaper bars the way in the ninth level of world 1: the level is won only through its fight, which the
+// built-in player plays with taps on the falling bubbles.
+TEST(PlayerProgram, TheBuiltInPlayerWinsTheReaperLevelThroughItsFight) {
+    int status = -1;
+    const std::string out = runPlayer("--levels 1-9 --seed 3", status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("summary: 1 levels, 1 won"), std::string::npos) << out;
+}

@@ -326,6 +326,30 @@ void switchWay(const LevelPlanner& self, const Situation& s, Best& best) {
     best.consider(std::move(plan), chainCost);
 }
 
+// Whether a way opened in `after` leads anywhere new: to a goal, or to what opens a further way (a sandwich,
+// a hungry door, a barrier switch, a teleport door, the reaper) that cannot be reached now.
+bool opensSomething(const Situation& s, const RoutePlanner& after) {
+    if (!after.path(s.start, s.goalCells).empty()) return true;
+    const std::vector<float> now = s.open.costsFrom(s.start);
+    const std::vector<float> then = after.costsFrom(s.start);
+    for (const Items* item : s.g->allItems) {
+        if (!visible(item)) continue;
+        const int code = item->objectCode;
+        const bool opener = code == ObjectCode::Sandwich || code == ObjectCode::EnergySwitch ||
+                            isHungryDoor(code) || isDoor(code) || code == ObjectCode::Reaper;
+        if (!opener) continue;
+        const Cell at = isDoor(code) ? entryCell(item, s.t) : cellOfObject(item, s.t);
+        // Objects set in walls are reached from beside them.
+        for (const Cell c :
+             {at, Cell{at.x - 1, at.y}, Cell{at.x + 1, at.y}, Cell{at.x, at.y - 1}, Cell{at.x, at.y + 1}}) {
+            if (after.costAt(then, c) != RoutePlanner::kUnreachable &&
+                s.open.costAt(now, c) == RoutePlanner::kUnreachable)
+                return true;
+        }
+    }
+    return false;
+}
+
 // A hungry door in the way: feed it, or fetch a sandwich for it first.
 void hungryDoorWay(const Situation& s, Best& best) {
     for (const Items* door : itemsWith(s.g, isHungryDoor)) {
@@ -335,7 +359,7 @@ void hungryDoorWay(const Situation& s, Best& best) {
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)
                 after.setBlocked({d.x + dx, d.y + dy}, false);
-        if (after.path(s.start, s.goalCells).empty()) continue;
+        if (!opensSomething(s, after)) continue;
         if (s.hero->sandwiches > 0) {
             // It eats from up to three tiles away.
             const float reach = smallRadius(door) + 3.f * static_cast<float>(s.t) + kHeroContact - kStopShort;
@@ -447,7 +471,7 @@ void reaperWay(const LevelPlanner& self, const Situation& s, Best& best) {
         const Cell r = cellOfObject(reaper, s.t);
         for (int dx = -2; dx <= 2; ++dx)
             after.setBlocked({r.x + dx, r.y}, false);  // a won fight turns the five cells to floor
-        if (after.path(s.start, s.goalCells).empty()) continue;
+        if (!opensSomething(s, after)) continue;
         const RoutePlanner toReaper = self.buildPlanner(s.g, true, true, {reaper});
         const float touch = largeRadius(reaper) + kHeroContact - 2.f;
         std::vector<Cell> near;
