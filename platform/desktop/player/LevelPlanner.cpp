@@ -123,7 +123,7 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
         const float fireReach = enemy->enemyKind == EnemyKind::FireMummy ? kFireReachTiles * t : 0.f;
         planner.keepAway(at, std::max(reach + 2 * kMargin + (hunting ? t / 2 : 0.f), fireReach));
         // A fire emitter does not turn aside: the fire will be wherever it walks in the next seconds.
-        if (fireReach > 0 && enemy->targetPoint) {
+        if (fireReach > 0 && enemy->targetPoint && at.distance(*enemy->targetPoint) > 0) {
             const eng::Vec2 to = *enemy->targetPoint;
             const float length = at.distance(to);
             const float ahead = std::min(length, enemy->walkSpeed * kFireWalkAhead);
