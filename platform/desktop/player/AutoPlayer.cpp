@@ -377,6 +377,10 @@ void AutoPlayer::drawRoute(GameScene* g) {
     // Already on the goal's cell but not touching it: the last step goes onto the object itself.
     if (plan && plan->cells.size() == 1 && plan->finish) plan->cells.push_back(plan->cells.front());
     if (!plan || plan->cells.size() < 2) {
+        // What the player does, for --log: once a stretch of standing begins.
+        if (nextPlan_ < now_ - kNoPlanSeconds)
+            eng::log("player: %.2f s, hero at (%.0f, %.0f): no way to take now", now_, hero->getPosition().x,
+                     hero->getPosition().y);
         nextPlan_ = now_ + kNoPlanSeconds;
         return;
     }

@@ -33,6 +33,8 @@ constexpr double kArrowLookAhead = 1.5;
 // Taking a teleport door costs as much as a few steps more; chains of at most this many doors are tried.
 constexpr int kDoorHops = 4;
 constexpr float kDoorPrice = 4.f;
+// A door chain that only leads to what opens a further way is worth less than one that leads to a goal.
+constexpr float kOpenerPrice = 30.f;
 // Enemies: how far ahead along its way an enemy makes cells dear, how far its sight is weighed and what
 // a cell in its sight costs.
 constexpr float kEnemyLookAhead = 4.f;
@@ -205,6 +207,15 @@ struct Situation {
     RoutePlanner open;  // without the enemies and what comes and goes: whether the way is shut for good
 };
 
+// The cost of reaching `goal` in `costs`: a goal set in a wall (the exit) is reached from the cell beside it.
+float goalCost(const RoutePlanner& walk, const std::vector<float>& costs, const Cell& goal) {
+    float cost = walk.costAt(costs, goal);
+    for (const Cell side : {Cell{goal.x - 1, goal.y}, Cell{goal.x + 1, goal.y}, Cell{goal.x, goal.y - 1},
+                            Cell{goal.x, goal.y + 1}})
+        cost = std::min(cost, walk.costAt(costs, side) + 1.f);
+    return cost;
+}
+
 // The cheapest of several ways that open a shut way.
 struct Best {
     std::optional<Plan> plan;
@@ -255,7 +266,7 @@ std::optional<Plan> mainWay(const Situation& s, bool gems) {
 // Barrier switches that open the way. Every switch turns every barrier over, so the barriers stand one of
 // two ways: the search runs over (place, barriers turned or not), from switch to switch, and the first
 // switch of the cheapest chain that ends at a goal is the plan.
-constexpr int kSwitchHops = 4;
+constexpr int kSwitchHops = 8;
 
 void switchWay(const LevelPlanner& self, const Situation& s, Best& best) {
     const std::vector<const Items*> switches =
@@ -295,7 +306,7 @@ void switchWay(const LevelPlanner& self, const Situation& s, Best& best) {
         const std::vector<float> costs = walk.costsFrom(hop.at);
         if (hop.depth > 0) {
             for (const Cell& goal : s.goalCells) {
-                const float cost = hop.cost + walk.costAt(costs, goal);
+                const float cost = hop.cost + goalCost(walk, costs, goal);
                 if (cost < chainCost) {
                     chainCost = cost;
                     chosen = hop.first;
@@ -398,8 +409,27 @@ void teleportWay(const LevelPlanner& self, const Situation& s, Best& best) {
     for (const Items* item : s.g->allItems)
         if (visible(item) && isDoor(item->objectCode)) doors.push_back(item);
     if (doors.empty()) return;
-    // The rooms as they are joined on foot, the doors themselves not in the way.
-    const RoutePlanner walk = self.buildPlanner(s.g, false, false, doors);
+    // What opens a way further on: a switch, a hungry door or its sandwich, the reaper (the last two set in
+    // walls,
+    // reached from beside them).
+    std::vector<const Items*> openerItems;
+    for (const Items* item : s.g->allItems) {
+        const int code = item->objectCode;
+        if (visible(item) && (code == ObjectCode::Sandwich || code == ObjectCode::EnergySwitch ||
+                              isHungryDoor(code) || code == ObjectCode::Reaper))
+            openerItems.push_back(item);
+    }
+    // The rooms as they are joined on foot, the doors and openers themselves not in the way.
+    std::vector<const Items*> exempt = doors;
+    exempt.insert(exempt.end(), openerItems.begin(), openerItems.end());
+    const RoutePlanner walk = self.buildPlanner(s.g, false, false, exempt);
+    // The openers that cannot be reached on foot from here.
+    std::vector<Cell> openers;
+    const std::vector<float> fromHere = walk.costsFrom(s.start);
+    for (const Items* item : openerItems) {
+        const Cell at = cellOfObject(item, s.t);
+        if (goalCost(walk, fromHere, at) == RoutePlanner::kUnreachable) openers.push_back(at);
+    }
     struct Hop {
         Cell at;
         float cost;
@@ -420,12 +450,17 @@ void teleportWay(const LevelPlanner& self, const Situation& s, Best& best) {
         if (hop.cost >= chainCost) break;
         const std::vector<float> costs = walk.costsFrom(hop.at);
         if (hop.depth > 0) {
+            // Out there something may open the way further on: a switch, a hungry door or its sandwich, the
+            // reaper, none of which can be reached from here.
+            for (const Cell& opener : openers) {
+                const float cost = hop.cost + goalCost(walk, costs, opener) + kOpenerPrice;
+                if (cost < chainCost) {
+                    chainCost = cost;
+                    chosen = hop;
+                }
+            }
             for (const Cell& goal : s.goalCells) {
-                // A goal in a wall (the exit) is reached from the cell beside it.
-                float cost = walk.costAt(costs, goal);
-                for (const Cell side : {Cell{goal.x - 1, goal.y}, Cell{goal.x + 1, goal.y},
-                                        Cell{goal.x, goal.y - 1}, Cell{goal.x, goal.y + 1}})
-                    cost = std::min(cost, walk.costAt(costs, side) + 1.f);
+                const float cost = goalCost(walk, costs, goal);
                 if (hop.cost + cost < chainCost) {
                     chainCost = hop.cost + cost;
                     chosen = hop;
