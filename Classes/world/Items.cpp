@@ -86,23 +86,6 @@ bool* doorFlag(Actor* hero, int code) {
     }
 }
 
-bool inDoorOf(const Actor* hero, int code) {
-    switch (code) {
-        case ObjectCode::GreenDoor:
-            return hero->inGreenDoor;
-        case ObjectCode::BlueDoor:
-            return hero->inBlueDoor;
-        case ObjectCode::RedDoor:
-            return hero->inRedDoor;
-        case ObjectCode::YellowDoor:
-            return hero->inYellowDoor;
-        case ObjectCode::HiddenDoor:
-            return hero->inHiddenDoor;
-        default:
-            return false;
-    }
-}
-
 bool inside(const TiledMap* map, int column, int row) {
     return map && column >= 0 && row >= 0 && column < int(map->grid.size()) &&
            row < int(map->grid[size_t(column)].size()) && map->grid[size_t(column)][size_t(row)] != nullptr;
@@ -156,6 +139,23 @@ void sendCollection(const std::string& id) {
 }
 
 }  // namespace
+
+bool Items::heroInDoorOf(const Actor* hero, int code) {
+    switch (code) {
+        case ObjectCode::GreenDoor:
+            return hero->inGreenDoor;
+        case ObjectCode::BlueDoor:
+            return hero->inBlueDoor;
+        case ObjectCode::RedDoor:
+            return hero->inRedDoor;
+        case ObjectCode::YellowDoor:
+            return hero->inYellowDoor;
+        case ObjectCode::HiddenDoor:
+            return hero->inHiddenDoor;
+        default:
+            return false;
+    }
+}
 
 Items::Items() = default;
 
@@ -357,7 +357,7 @@ void Items::updateDoorLook(const Actor* hero) {
     if (!isDoor(objectCode)) return;
     if (hero->isInTube) {
         // Only the doors of his colour, each once per frame, in its own call.
-        if (inDoorOf(hero, objectCode)) performBlinkTube();
+        if (heroInDoorOf(hero, objectCode)) performBlinkTube();
         return;
     }
     blinkLevel = kDoorClosed;
@@ -565,7 +565,7 @@ int Items::TouchedEnd(const eng::Vec2& tap, Actor* hero, TiledMap* map) {
     if (!hero || !isDoor(objectCode)) return 0;
     const eng::Size size = getSize();
     if (getDistance(tap, getPosition()) >= 2.0 * std::min(size.width, size.height)) return 0;
-    if (!hero->isInTube || !inDoorOf(hero, objectCode)) return 0;
+    if (!hero->isInTube || !heroInDoorOf(hero, objectCode)) return 0;
     Utils::sharedUtils()->playSound("teleport_out.mp3");
     performTubeExit(map, hero);
     return 1;

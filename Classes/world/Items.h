@@ -70,6 +70,8 @@ class Items {
     static double getDistance(const eng::Vec2& a, const eng::Vec2& b);
     // a + (a 32-bit draw of the engine's random source) mod (b - a); callers pass b > a.
     static int randomValueBetween(int a, int b);
+    // Whether the hero is inside a door of the colour `code` (a door code; false for any other).
+    static bool heroInDoorOf(const Actor* hero, int code);
     // Swaps the visible look between the main and the second sprite.
     void SwitchSprite();
 

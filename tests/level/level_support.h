@@ -21,6 +21,7 @@
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TinyJpeg.h"
 #include "world/LevelFile.h"
 
 namespace leveltest {
@@ -103,30 +104,7 @@ class LevelFixture : public EngineFixture {
 
     // Writes `name`.jpg: just enough of a JPEG for its size to be read.
     void writePicture(const std::string& name, int width, int height) {
-        const std::vector<uint8_t> jpeg = {0xff,
-                                           0xd8,
-                                           0xff,
-                                           0xc0,
-                                           0x00,
-                                           0x11,
-                                           0x08,
-                                           uint8_t(height >> 8),
-                                           uint8_t(height & 0xff),
-                                           uint8_t(width >> 8),
-                                           uint8_t(width & 0xff),
-                                           0x03,
-                                           0x01,
-                                           0x11,
-                                           0x00,
-                                           0x02,
-                                           0x11,
-                                           0x01,
-                                           0x03,
-                                           0x11,
-                                           0x01,
-                                           0xff,
-                                           0xd9};
-        writeBytes(name + ".jpg", jpeg);
+        writeBytes(name + ".jpg", tinyJpeg(width, height));
     }
 
     void writeBytes(const std::string& file, const std::vector<uint8_t>& bytes) {

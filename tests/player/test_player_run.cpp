@@ -14,6 +14,7 @@
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TinyJpeg.h"
 #include "world/LevelFile.h"
 
 namespace {
@@ -44,30 +45,7 @@ class PlayerRun : public EngineFixture {
             leveltool::parseText(readFile(std::string(TEST_FIXTURE_DIR) + "/" + fixture), level, errors))
             << (errors.empty() ? "" : errors.front());
         write(name + ".qmproj", leveltool::writeBinary(level));
-        // Just enough of a JPEG for its size to be read.
-        write(name + ".jpg", {0xff,
-                              0xd8,
-                              0xff,
-                              0xc0,
-                              0x00,
-                              0x11,
-                              0x08,
-                              uint8_t(height >> 8),
-                              uint8_t(height & 0xff),
-                              uint8_t(width >> 8),
-                              uint8_t(width & 0xff),
-                              0x03,
-                              0x01,
-                              0x11,
-                              0x00,
-                              0x02,
-                              0x11,
-                              0x01,
-                              0x03,
-                              0x11,
-                              0x01,
-                              0xff,
-                              0xd9});
+        write(name + ".jpg", tinyJpeg(width, height));
     }
     void write(const std::string& file, const std::vector<uint8_t>& bytes) {
         std::ofstream out(tempDir() + file, std::ios::binary);

@@ -254,12 +254,13 @@ bool AutoPlayer::routeDue(const GameScene* g) const {
 void AutoPlayer::leaveDoor(GameScene* g) {
     const MainActor* hero = g->hero;
     const Items* door = nullptr;
-    if (plannedExit_ != nullptr && visible(plannedExit_) && heroInDoorOf(hero, plannedExit_->objectCode)) {
+    if (plannedExit_ != nullptr && visible(plannedExit_) &&
+        Items::heroInDoorOf(hero, plannedExit_->objectCode)) {
         door = plannedExit_;
     } else {
         // Not the planned door: leave by the first door of the colour he is in that lets him out.
         for (const Items* item : g->allItems) {
-            if (visible(item) && isDoor(item->objectCode) && heroInDoorOf(hero, item->objectCode) &&
+            if (visible(item) && isDoor(item->objectCode) && Items::heroInDoorOf(hero, item->objectCode) &&
                 tubeExitCell(item, *g->tiledMap)) {
                 door = item;
                 break;

@@ -132,23 +132,6 @@ bool standing(const Actor* hero) {
            (hero->routeQueue.empty() && hero->getPosition() == *hero->targetPoint);
 }
 
-bool heroInDoorOf(const Actor* hero, int code) {
-    switch (code) {
-        case ObjectCode::GreenDoor:
-            return hero->inGreenDoor;
-        case ObjectCode::BlueDoor:
-            return hero->inBlueDoor;
-        case ObjectCode::RedDoor:
-            return hero->inRedDoor;
-        case ObjectCode::YellowDoor:
-            return hero->inYellowDoor;
-        case ObjectCode::HiddenDoor:
-            return hero->inHiddenDoor;
-        default:
-            return false;
-    }
-}
-
 eng::Vec2 launcherStep(int direction) {
     switch (direction) {
         case 0:

@@ -49,8 +49,6 @@ std::optional<Cell> tubeExitCell(const Items* door, const TiledMap& map);
 eng::Vec2 finishPoint(const TiledMap& map, const eng::Vec2& at);
 // The hero stands: no walk, or his walk has come to its end (he keeps the last point as his target).
 bool standing(const Actor* hero);
-// The hero is inside a door of that colour.
-bool heroInDoorOf(const Actor* hero, int code);
 // The unit step of a launcher's arrow.
 eng::Vec2 launcherStep(int direction);
 // The visible objects whose code matches.
