@@ -207,6 +207,12 @@ struct Situation {
     RoutePlanner open;  // without the enemies and what comes and goes: whether the way is shut for good
 };
 
+// What can open a way that is shut: a barrier switch, a hungry door or its sandwich, the reaper.
+bool opensAWay(int code) {
+    return code == ObjectCode::Sandwich || code == ObjectCode::EnergySwitch || isHungryDoor(code) ||
+           code == ObjectCode::Reaper;
+}
+
 // The cost of reaching `goal` in `costs`: a goal set in a wall (the exit) is reached from the cell beside it.
 float goalCost(const RoutePlanner& walk, const std::vector<float>& costs, const Cell& goal) {
     float cost = walk.costAt(costs, goal);
@@ -346,17 +352,12 @@ bool opensSomething(const Situation& s, const RoutePlanner& after) {
     for (const Items* item : s.g->allItems) {
         if (!visible(item)) continue;
         const int code = item->objectCode;
-        const bool opener = code == ObjectCode::Sandwich || code == ObjectCode::EnergySwitch ||
-                            isHungryDoor(code) || isDoor(code) || code == ObjectCode::Reaper;
-        if (!opener) continue;
-        const Cell at = isDoor(code) ? entryCell(item, s.t) : cellOfObject(item, s.t);
+        if (!opensAWay(code) && !isDoor(code)) continue;
         // Objects set in walls are reached from beside them.
-        for (const Cell c :
-             {at, Cell{at.x - 1, at.y}, Cell{at.x + 1, at.y}, Cell{at.x, at.y - 1}, Cell{at.x, at.y + 1}}) {
-            if (after.costAt(then, c) != RoutePlanner::kUnreachable &&
-                s.open.costAt(now, c) == RoutePlanner::kUnreachable)
-                return true;
-        }
+        const Cell at = isDoor(code) ? entryCell(item, s.t) : cellOfObject(item, s.t);
+        if (goalCost(after, then, at) != RoutePlanner::kUnreachable &&
+            goalCost(s.open, now, at) == RoutePlanner::kUnreachable)
+            return true;
     }
     return false;
 }
@@ -414,10 +415,7 @@ void teleportWay(const LevelPlanner& self, const Situation& s, Best& best) {
     // reached from beside them).
     std::vector<const Items*> openerItems;
     for (const Items* item : s.g->allItems) {
-        const int code = item->objectCode;
-        if (visible(item) && (code == ObjectCode::Sandwich || code == ObjectCode::EnergySwitch ||
-                              isHungryDoor(code) || code == ObjectCode::Reaper))
-            openerItems.push_back(item);
+        if (visible(item) && opensAWay(item->objectCode)) openerItems.push_back(item);
     }
     // The rooms as they are joined on foot, the doors and openers themselves not in the way.
     std::vector<const Items*> exempt = doors;
