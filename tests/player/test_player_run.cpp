@@ -101,6 +101,40 @@ TEST_F(PlayerRun, ScriptedTouchesWinTheFixtureLevelWithEveryStar) {
     EXPECT_NE(out.str().find("summary: 1 levels, 1 won"), std::string::npos) << out.str();
 }
 
+// Levels whose way needs a chain of things that open it, won by the built-in player at the first try.
+TEST_F(PlayerRun, TheBuiltInPlayerOpensTheWayStepByStep) {
+    struct Case {
+        const char* fixture;
+        const char* level;
+        const char* what;
+    };
+    const Case cases[] = {
+        // One switch press opens the next room but shuts the one after it: only a second press, in that
+        // room, opens the way to the key.
+        {"lev2-1", "2-2", "two switches pressed in turn"},
+        // Nothing on foot: a door takes him to a switch, which opens the way to the key.
+        {"lev2-2", "2-3", "a door to the switch that opens the way"},
+    };
+    std::vector<std::string> paths{tempDir()};
+    for (const std::string& path : eng::FileUtils::defaultSearchPaths())
+        paths.push_back(path);
+    eng::FileUtils::getInstance()->setSearchPaths(paths);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeLevel(std::string(c.fixture) + ".txt", c.fixture, 640, 288);
+        player::PlayerOptions options;
+        std::string error;
+        ASSERT_TRUE(player::parsePlayerOptions({"--levels", c.level, "--attempts", "1", "--no-progress"},
+                                               options, error));
+        std::ostringstream out;
+        std::ostringstream err;
+        player::PlayerLoop loop(options, out, err);
+        EXPECT_EQ(loop.run(), 0) << out.str() << err.str();
+        ASSERT_EQ(loop.reports().size(), 1u) << out.str();
+        EXPECT_EQ(loop.reports().front().result, player::LevelResult::Won) << out.str();
+    }
+}
+
 TEST_F(PlayerRun, AScriptThatCannotBeReadStopsTheRunBeforeItStarts) {
     const std::string script = tempDir() + "bad.script";
     std::ofstream(script) << "0.5 down 10 10\n0.4 up 10 10\n";
