@@ -494,11 +494,7 @@ void FightScene::loadOpponent(int opponent, int world, int level) {
     fightBackground->setPosition(win.width / 2, win.height / 2);
 
     const int wallet = eng::UserDefault::getInstance()->getIntegerForKey(kWalletKey, kWalletDefault);
-    WrapperX::sharedWrapperX()->sendFlurry("FightStart", {{"crystals", std::to_string(wallet)},
-                                                          {"costume", std::to_string(utils->costume)},
-                                                          {"opponent", std::to_string(fightOpponent)},
-                                                          {"world", std::to_string(fightWorld)},
-                                                          {"level", std::to_string(fightLevel)}});
+    WrapperX::sharedWrapperX()->sendFlurry("FightStart", eventParams(wallet));
 
     const FightOpponent::Name name = FightOpponent::name(opponent);
     if (name.key != nullptr) opponentNameLabel->setString(LocalizedString(name.key, name.english));
@@ -930,17 +926,13 @@ void FightScene::changeEvent(int event) {
     }
 
     eventBackground->setSpriteFrame(eventPicture(event));
-    WrapperX::sharedWrapperX()->sendFlurry(eventAnalytics(event),
-                                           {{"crystals", std::to_string(wallet)},
-                                            {"costume", std::to_string(utils->costume)},
-                                            {"opponent", std::to_string(fightOpponent)},
-                                            {"world", std::to_string(fightWorld)},
-                                            {"level", std::to_string(fightLevel)},
-                                            {"energy1", std::to_string(heroEnergy)},
-                                            {"energy2", std::to_string(opponentEnergy)},
-                                            {"attack1", std::to_string(heroAttack)},
-                                            {"attack2", std::to_string(opponentAttack)},
-                                            {"time", std::to_string(clockSeconds)}});
+    std::map<std::string, std::string> params = eventParams(wallet);
+    params["energy1"] = std::to_string(heroEnergy);
+    params["energy2"] = std::to_string(opponentEnergy);
+    params["attack1"] = std::to_string(heroAttack);
+    params["attack2"] = std::to_string(opponentAttack);
+    params["time"] = std::to_string(clockSeconds);
+    WrapperX::sharedWrapperX()->sendFlurry(eventAnalytics(event), params);
     eventLayer->setVisible(true);
     // Scheduling the drain again while it runs only keeps it running.
     schedule([this](float elapsed) { animEvent(elapsed); }, 0.1f, kDrainKey);
@@ -1083,14 +1075,11 @@ void FightScene::pauseGame() {
     if (!utils->clickDelayer()) return;
     handedOver = true;
     const int wallet = eng::UserDefault::getInstance()->getIntegerForKey(kWalletKey, kWalletDefault);
-    WrapperX::sharedWrapperX()->sendFlurry("FightQuit", {{"crystals", std::to_string(wallet)},
-                                                         {"costume", std::to_string(utils->costume)},
-                                                         {"opponent", std::to_string(fightOpponent)},
-                                                         {"world", std::to_string(fightWorld)},
-                                                         {"level", std::to_string(fightLevel)},
-                                                         {"energy1", std::to_string(heroEnergy)},
-                                                         {"energy2", std::to_string(opponentEnergy)},
-                                                         {"time", std::to_string(clockSeconds)}});
+    std::map<std::string, std::string> params = eventParams(wallet);
+    params["energy1"] = std::to_string(heroEnergy);
+    params["energy2"] = std::to_string(opponentEnergy);
+    params["time"] = std::to_string(clockSeconds);
+    WrapperX::sharedWrapperX()->sendFlurry("FightQuit", params);
     utils->playSound("teleport_out.mp3");
     utils->fightWon = false;
     utils->fightFinished = true;
@@ -1101,6 +1090,14 @@ void FightScene::pauseGame() {
         utils->playWorldMusic(fightWorld);
         eng::Director::getInstance()->popScene();
     }
+}
+
+std::map<std::string, std::string> FightScene::eventParams(int wallet) const {
+    return {{"crystals", std::to_string(wallet)},
+            {"costume", std::to_string(Utils::sharedUtils()->costume)},
+            {"opponent", std::to_string(fightOpponent)},
+            {"world", std::to_string(fightWorld)},
+            {"level", std::to_string(fightLevel)}};
 }
 
 int FightScene::randomInt(int n) {

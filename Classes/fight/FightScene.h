@@ -5,6 +5,7 @@
 // end of the fight and the pause button's quit), handing the result to the level through Utils.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +148,9 @@ class FightScene : public eng::Layer {
   private:
     // The bubble children of this layer that are still in play (and, when asked, visible).
     std::vector<Bubble*> activeBubbles(bool visibleOnly) const;
+    // The parameters every analytics event of the fight carries: the wallet, the costume and the fight's
+    // opponent, world and level.
+    std::map<std::string, std::string> eventParams(int wallet) const;
     // A later bubbleTouched on `bubble` run by this layer after `delay`; dropped when the bubble has left.
     void chainTouch(Bubble* bubble, float delay);
 

@@ -99,28 +99,8 @@ class FightFixture : public EngineFixture {
     }
     void tapBubble(const Bubble* bubble) { tap(bubble->getPosition()); }
 
-    // The parameters of every analytics event of that name sent so far, as "key=value, ..." texts.
-    std::vector<std::string> events(const std::string& name) const {
-        const std::string head = "activity: sendFlurryMap " + name + " {";
-        std::vector<std::string> found;
-        for (const std::string& line : logLines()) {
-            if (line.compare(0, head.size(), head) != 0) continue;
-            const size_t end = line.rfind("} dropped");
-            found.push_back(
-                line.substr(head.size(), end == std::string::npos ? std::string::npos : end - head.size()));
-        }
-        return found;
-    }
-
-    // How often the audio engine was asked for `op` with `file` ("playEffect", "playBackgroundMusic").
-    static int audioCount(const std::string& op, const std::string& file) {
-        int count = 0;
-        for (const eng::AudioCall& call : eng::Audio::getInstance()->calls())
-            count += call.op == op && call.file == file;
-        return count;
-    }
-    static int effectCount(const std::string& file) { return audioCount("playEffect", file); }
-    static bool musicStarted(const std::string& file) { return audioCount("playBackgroundMusic", file) > 0; }
+    static int effectCount(const std::string& file) { return audioCalls("playEffect", file); }
+    static bool musicStarted(const std::string& file) { return audioCalls("playBackgroundMusic", file) > 0; }
 
     int logCount(const std::string& text) const {
         int count = 0;

@@ -81,7 +81,7 @@ TEST_F(FightEvents, TheOpponentsStrikeDrainsTheHero) {
     EXPECT_EQ(fight->heroEnergyTarget, 75);
     EXPECT_EQ(fight->opponentEnergyTarget, 100);
     EXPECT_EQ(effectCount("reaper_huuh.mp3"), 1);
-    EXPECT_EQ(audioCount("pauseBackgroundMusic", ""), 0);  // the music goes on
+    EXPECT_EQ(audioCalls("pauseBackgroundMusic", ""), 0);  // the music goes on
     EXPECT_EQ(flipsOver(fight->opponentAttackClip, 150), 25);
     EXPECT_EQ(fight->heroEnergy, 75);
     EXPECT_EQ(fight->opponentEnergy, 100);
@@ -91,7 +91,7 @@ TEST_F(FightEvents, TheOpponentsStrikeDrainsTheHero) {
 TEST_F(FightEvents, TheLastBlowDrainsToZeroAndBlinksUntilTheFightCloses) {
     fight->setBar(FightBar::OpponentEnergy, 20);
     fight->changeEvent(FightEvent::Win);
-    EXPECT_EQ(audioCount("pauseBackgroundMusic", ""), 1);
+    EXPECT_EQ(audioCalls("pauseBackgroundMusic", ""), 1);
     EXPECT_EQ(effectCount("tavo_got_you_now.mp3"), 1);
     EXPECT_EQ(fight->eventBackground->getSpriteFrameName(), "background_win.png");
     EXPECT_EQ(

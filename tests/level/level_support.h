@@ -132,19 +132,6 @@ class LevelFixture : public EngineFixture {
             if (auto* layer = dynamic_cast<GameScene*>(child)) return layer;
         return nullptr;
     }
-
-    // The parameters of every analytics event of that name sent so far, as "key=value, ..." texts.
-    std::vector<std::string> events(const std::string& name) const {
-        const std::string head = "activity: sendFlurryMap " + name + " {";
-        std::vector<std::string> found;
-        for (const std::string& line : logLines()) {
-            if (line.compare(0, head.size(), head) != 0) continue;
-            const size_t end = line.rfind("} dropped");
-            found.push_back(
-                line.substr(head.size(), end == std::string::npos ? std::string::npos : end - head.size()));
-        }
-        return found;
-    }
 };
 
 }  // namespace leveltest

@@ -97,24 +97,6 @@ class GuiFixture : public EngineFixture {
     static Utils* utils() { return Utils::sharedUtils(); }
     static eng::UserDefault* store() { return eng::UserDefault::getInstance(); }
 
-    // The parameters of every analytics event of that name sent so far, as "key=value, ..." texts.
-    std::vector<std::string> events(const std::string& name) const {
-        const std::string head = "activity: sendFlurryMap " + name + " {";
-        std::vector<std::string> found;
-        for (const std::string& line : logLines()) {
-            if (line.compare(0, head.size(), head) != 0) continue;
-            const size_t end = line.rfind("} dropped");
-            found.push_back(
-                line.substr(head.size(), end == std::string::npos ? std::string::npos : end - head.size()));
-        }
-        return found;
-    }
-    static int audioCalls(const std::string& op, const std::string& file) {
-        int n = 0;
-        for (const eng::AudioCall& call : eng::Audio::getInstance()->calls())
-            if (call.op == op && call.file == file) ++n;
-        return n;
-    }
     // Actions running on the timer label: the pending tick, plus the blink while it runs.
     int timerActions() const { return gui->timerLabel->getNumberOfRunningActions(); }
 

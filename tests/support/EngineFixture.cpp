@@ -142,3 +142,22 @@ bool EngineFixture::logContains(const std::string& text) const {
     }
     return false;
 }
+
+std::vector<std::string> EngineFixture::events(const std::string& name) const {
+    const std::string head = "activity: sendFlurryMap " + name + " {";
+    std::vector<std::string> found;
+    for (const std::string& line : logLines()) {
+        if (line.compare(0, head.size(), head) != 0) continue;
+        const size_t end = line.rfind("} dropped");
+        found.push_back(
+            line.substr(head.size(), end == std::string::npos ? std::string::npos : end - head.size()));
+    }
+    return found;
+}
+
+int EngineFixture::audioCalls(const std::string& op, const std::string& file) {
+    int count = 0;
+    for (const eng::AudioCall& call : eng::Audio::getInstance()->calls())
+        count += call.op == op && call.file == file;
+    return count;
+}

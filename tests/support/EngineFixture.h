@@ -61,6 +61,11 @@ class EngineFixture : public ::testing::Test {
     // True when some captured line contains `text`.
     bool logContains(const std::string& text) const;
     void clearLog() { _log->clear(); }
+    // The parameters of every analytics event of that name that the activity stand-in has logged so far, as
+    // "key=value, ..." texts.
+    std::vector<std::string> events(const std::string& name) const;
+    // How often the audio engine was asked for `op` with `file` ("playEffect", "playBackgroundMusic").
+    static int audioCalls(const std::string& op, const std::string& file);
 
     eng::FixedClock& fixedClock() { return *_clock; }
     // Per-test directory used as the writable path (removed in TearDown).
