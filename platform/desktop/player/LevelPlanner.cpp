@@ -600,12 +600,7 @@ std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const
 
 std::optional<Plan> LevelPlanner::fleePlan(const GameScene* g, const Cell& start, bool huntersOnly) const {
     const MainActor* hero = g->hero;
-    // Only the bodies of the enemies are kept away from: the room that the planner keeps around their ways
-    // may hold him already, and then nothing would take him out of it.
-    RoutePlanner planner = buildPlanner(g, false, true, {});
-    for (const Actor* enemy : g->enemiesInOrder())
-        if (!enemy->isStunned) planner.keepAway(enemy->getPosition(), enemy->radius + hero->radius + kMargin);
-    const float t = static_cast<float>(planner.tileSize());
+    const float t = static_cast<float>(g->tiledMap->tileSize);
     std::vector<eng::Vec2> threats;
     float nearest = RoutePlanner::kUnreachable;
     for (const Actor* enemy : g->enemiesInOrder()) {
@@ -635,6 +630,11 @@ std::optional<Plan> LevelPlanner::fleePlan(const GameScene* g, const Cell& start
         nearest = std::min(nearest, enemy->getPosition().distance(hero->getPosition()));
     }
     if (nearest > kFleeTiles * t) return std::nullopt;
+    // Only the bodies of the enemies are kept away from: the room that the planner keeps around their ways
+    // may hold him already, and then nothing would take him out of it.
+    RoutePlanner planner = buildPlanner(g, false, true, {});
+    for (const Actor* enemy : g->enemiesInOrder())
+        if (!enemy->isStunned) planner.keepAway(enemy->getPosition(), enemy->radius + hero->radius + kMargin);
     const std::vector<float> costs = planner.costsFrom(start);
     Cell refuge = start;
     float bestScore = nearest;
