@@ -348,4 +348,8 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
     });
 }
 
+// For now every write is durable on its own, so a group adds nothing.
+UserDefault::Transaction::Transaction() = default;
+UserDefault::Transaction::~Transaction() = default;
+
 }  // namespace eng

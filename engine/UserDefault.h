@@ -37,6 +37,16 @@ class UserDefault {
     void setIntegerForKey(const std::string& key, int value);
     void setStringForKey(const std::string& key, const std::string& value);
 
+    // Groups the writes of one moment of play (the end of a level, a purchase credited) so that they reach
+    // the disk together or not at all. Scopes nest; the outermost one commits. Engine thread only.
+    class Transaction {
+      public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+    };
+
     // The file behind the store; "" in memory.
     const std::string& path() const { return path_; }
     bool isInMemory() const { return path_.empty(); }
