@@ -285,6 +285,12 @@ bool Utils::playMusic(const std::string& file, bool /*loop*/) {
     return on;
 }
 
+bool Utils::playMusicUnlessPlaying(const std::string& file) {
+    eng::Audio* audio = eng::Audio::getInstance();
+    if (audio->isBackgroundMusicPlaying() && audio->currentMusic() == file) return soundOn();
+    return playMusic(file, true);
+}
+
 bool Utils::playSound(const std::string& file) {
     const bool on = soundOn();
     if (on) eng::Audio::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f);

@@ -55,6 +55,9 @@ class Utils {
 
     // --- Sound: silent while the sound switch is off; each returns the switch as read ---
     // Music always loops at volume 0.3, whatever `loop` says.
+    // A screen shown again after a pop: starts its own track only when another one is playing (or none),
+    // so a return never restarts the track that plays. Same sound rule as playMusic.
+    bool playMusicUnlessPlaying(const std::string& file);
     bool playMusic(const std::string& file, bool loop);
     bool playSound(const std::string& file);
     // Pauses the music, whatever the switch says.

@@ -40,6 +40,26 @@ TEST_F(UtilsAudioTest, StopMusicPausesWhateverTheSwitch) {
     }
 }
 
+TEST_F(UtilsAudioTest, AReturningScreenRestartsOnlyAnotherOrAStoppedTrack) {
+    setSound(true);
+    for (const char* track : {"menu.mp3", "level_selection.mp3"})
+        std::ofstream(tempDir() + track) << "mp3";
+    eng::FileUtils::getInstance()->setSearchPaths({tempDir()});
+    utils()->playMusic("menu.mp3", true);
+    eng::Audio::getInstance()->clearCalls();
+    EXPECT_TRUE(utils()->playMusicUnlessPlaying("menu.mp3"));
+    EXPECT_TRUE(audioLog().empty());
+
+    EXPECT_TRUE(utils()->playMusicUnlessPlaying("level_selection.mp3"));
+    EXPECT_EQ(audioLog(), (Lines{"stopBackgroundMusic 0", "playBackgroundMusic level_selection.mp3 1",
+                                 "setBackgroundMusicVolume 0.3"}));
+
+    utils()->stopMusic();
+    eng::Audio::getInstance()->clearCalls();
+    utils()->playMusicUnlessPlaying("level_selection.mp3");
+    EXPECT_EQ(audioLog().size(), 3u);
+}
+
 TEST_F(UtilsAudioTest, WorldMusicFollowsTheWorldNumber) {
     const struct {
         int32_t world;
