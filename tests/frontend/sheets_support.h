@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/Audio.h"
@@ -43,6 +44,9 @@ struct Window {
     float width;
 };
 inline constexpr Window kWindows[] = {{"Width960", 960}, {"Width1136", 1136}};
+inline void PrintTo(const Window& window, std::ostream* os) {
+    *os << window.name;
+}
 
 class SheetsFixture : public EngineFixture {
   protected:

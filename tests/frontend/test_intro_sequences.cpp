@@ -3,6 +3,7 @@
 // an unknown sequence going straight on to the map; a comic shown again after it removed its panels.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct Story {
     const char* background;
     int boss;  // the boss fight it leads to (opponent, world and level); 0 for the map
 };
+// Shown by name in test output.
+void PrintTo(const Story& value, std::ostream* os) {
+    *os << value.name;
+}
 
 const Story kStories[] = {
     {"Opening", 0, {"0700", "0701", "0702", "0703"}, "Menu_Scenary.png", 0},
