@@ -47,7 +47,8 @@ class UserDefault {
     static void endFrame();
 
     // Tests only: called after every set, once the value is in memory (and, outside a group, committed), with
-    // its key; a test copies the file there to see what a kill at that moment would leave. nullptr removes it.
+    // its key; a test copies the file there to see what a kill at that moment would leave. nullptr removes
+    // it.
     using WriteObserver = std::function<void(const std::string& key)>;
     static void setWriteObserver(WriteObserver observer);
 
@@ -118,11 +119,11 @@ class UserDefault {
 
     std::map<std::string, Value> values_;   // every known value: rows read at open and this session's writes
     std::map<std::string, Value> pending_;  // written but not yet committed to the file
-    int depth_ = 0;                          // open Transaction scopes of the current group
-    uint64_t generation_ = 0;                // current group; changes when a group is closed by the frame end
-    bool neverWrite_ = false;                // the file exists but could not be read: leave it untouched
-    bool failing_ = false;                   // the last save failed and was logged; quiet until one succeeds
-    std::recursive_mutex mutex_;             // the activity side's callbacks may write from another thread
+    int depth_ = 0;                         // open Transaction scopes of the current group
+    uint64_t generation_ = 0;               // current group; changes when a group is closed by the frame end
+    bool neverWrite_ = false;               // the file exists but could not be read: leave it untouched
+    bool failing_ = false;                  // the last save failed and was logged; quiet until one succeeds
+    std::recursive_mutex mutex_;            // the activity side's callbacks may write from another thread
 };
 
 }  // namespace eng

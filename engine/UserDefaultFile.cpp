@@ -94,7 +94,8 @@ std::string whyUnwritable(const std::string& path, const std::string& sqliteWhy)
     sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
     auto writable = [vfs](const std::string& p) {
         int yes = 0;
-        return vfs == nullptr || (vfs->xAccess(vfs, p.c_str(), SQLITE_ACCESS_READWRITE, &yes) == SQLITE_OK && yes);
+        return vfs == nullptr ||
+               (vfs->xAccess(vfs, p.c_str(), SQLITE_ACCESS_READWRITE, &yes) == SQLITE_OK && yes);
     };
     const fs::path parent = fs::path(path).parent_path();
     const std::string folder = parent.empty() ? "." : parent.string();
@@ -133,23 +134,26 @@ void UserDefault::openStore() {
         values_.clear();
         neverWrite_ = true;
         failing_ = true;
-        log("UserDefault: cannot read %s (%s); playing on defaults and leaving the file untouched", path_.c_str(),
-            why.c_str());
+        log("UserDefault: cannot read %s (%s); playing on defaults and leaving the file untouched",
+            path_.c_str(), why.c_str());
         return;
     }
     std::string seen;
     switch (lookAtCopy(seen)) {
         case Look::Loaded:
-            log("UserDefault: cannot save to %s (%s); playing on with the values read from it, trying again at "
+            log("UserDefault: cannot save to %s (%s); playing on with the values read from it, trying again "
+                "at "
                 "the next save",
                 path_.c_str(), why.c_str());
             break;
         case Look::NoStore:
-            log("UserDefault: cannot save to %s (%s); nothing is saved for now, trying again at the next save",
+            log("UserDefault: cannot save to %s (%s); nothing is saved for now, trying again at the next "
+                "save",
                 path_.c_str(), why.c_str());
             break;
         case Look::Damaged:
-            log("UserDefault: saved-game store %s is damaged (%s) and cannot be moved aside now (%s); playing on "
+            log("UserDefault: saved-game store %s is damaged (%s) and cannot be moved aside now (%s); "
+                "playing on "
                 "defaults, trying again at the next save",
                 path_.c_str(), seen.c_str(), why.c_str());
             break;
@@ -302,7 +306,8 @@ bool UserDefault::moveAside(const std::string& damage) {
     fs::rename(path_, aside, ec);
     if (ec) {
         if (!failing_) {
-            log("UserDefault: saved-game store %s is damaged (%s) and cannot be moved aside to %s (%s); nothing "
+            log("UserDefault: saved-game store %s is damaged (%s) and cannot be moved aside to %s (%s); "
+                "nothing "
                 "is saved for now, trying again at the next save",
                 path_.c_str(), damage.c_str(), aside.c_str(), ec.message().c_str());
         }
@@ -366,7 +371,8 @@ bool UserDefault::saveNow() {
         pending_ = values_;
     }
     if (!failing_) {
-        log("UserDefault: cannot save to %s (%s); %zu values are kept for this session and tried again at the "
+        log("UserDefault: cannot save to %s (%s); %zu values are kept for this session and tried again at "
+            "the "
             "next save",
             path_.c_str(), why.c_str(), pending_.size());
     }

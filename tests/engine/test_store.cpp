@@ -8,8 +8,8 @@
 
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
-#include "tests/support/StoreFiles.h"
 #include "leaf_helpers.h"
+#include "tests/support/StoreFiles.h"
 
 namespace fs = std::filesystem;
 

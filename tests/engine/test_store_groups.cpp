@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/StoreFiles.h"
 #include "engine/Director.h"
 #include "engine/UserDefault.h"
 #include "leaf_helpers.h"
+#include "tests/support/StoreFiles.h"
 
 namespace {
 

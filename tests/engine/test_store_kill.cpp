@@ -103,7 +103,8 @@ TEST(StoreKillTest, KilledWritersLeaveEveryGroupWholeOrAbsent) {
             // About a dozen groups' worth of points, so kills land in opening, writing and checkpointing.
             kill.n = 1 + static_cast<int>(random() % (kill.moment == Moment::BetweenSets ? 240 : 60));
             SCOPED_TRACE("store " + std::to_string(s) + ", kill " + std::to_string(trial) + " at point " +
-                         std::to_string(kill.n) + " of kind " + std::to_string(static_cast<int>(kill.moment)));
+                         std::to_string(kill.n) + " of kind " +
+                         std::to_string(static_cast<int>(kill.moment)));
 
             int fds[2];
             ASSERT_EQ(pipe(fds), 0);

@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "tests/support/StoreFiles.h"
 #include "engine/UserDefault.h"
 #include "leaf_helpers.h"
 #include "store_faults.h"
+#include "tests/support/StoreFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -26,8 +26,9 @@ struct Place {
 
 struct Fault {
     const char* name;
-    bool progressOnDisk;  // a saved game stands there before the fault (not so when something else is in its place)
-    bool beforeOpen;      // the fault is there when the store opens (else it comes in the middle of a session)
+    bool progressOnDisk;  // a saved game stands there before the fault (not so when something else is in its
+                          // place)
+    bool beforeOpen;  // the fault is there when the store opens (else it comes in the middle of a session)
     const char* because;  // part of the one log line
     std::function<void(Place&)> make;
     std::function<void(Place&)> mend;
@@ -46,12 +47,12 @@ const Fault kFaults[] = {
      [](Place& p) { p.faults.readOnlyFolder(p.dir.path()); }, [](Place& p) { p.faults.clear(); }},
     {"DirectoryInItsPlace", false, true, "directory", [](Place& p) { fs::create_directories(p.path + "/x"); },
      [](Place& p) { fs::remove_all(p.path); }},
-    {"FolderMissing", false, true, "does not exist",
-     [](Place& p) { p.path = p.dir.file("gone/save.db"); },
+    {"FolderMissing", false, true, "does not exist", [](Place& p) { p.path = p.dir.file("gone/save.db"); },
      [](Place& p) { fs::create_directories(p.dir.file("gone")); }},
     {"DiskFull", true, false, "disk is full", [](Place& p) { p.faults.diskFull(); },
      [](Place& p) { p.faults.clear(); }},
-    {"IoError", true, false, "I/O error", [](Place& p) { p.faults.ioError(); }, [](Place& p) { p.faults.clear(); }},
+    {"IoError", true, false, "I/O error", [](Place& p) { p.faults.ioError(); },
+     [](Place& p) { p.faults.clear(); }},
 };
 
 class StoreUnwritableTest : public ::testing::TestWithParam<Fault> {
@@ -137,7 +138,9 @@ TEST_P(StoreUnwritableTest, PlaysOnWithItsValuesSaysSoOnceAndSavesThemLater) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, StoreUnwritableTest, ::testing::ValuesIn(kFaults),
-                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Fault>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Something that is not a store stands there and cannot be read as one: nothing is written over it.
 TEST(StoreUnreadableTest, AFileThatCannotBeReadIsLeftUntouched) {
