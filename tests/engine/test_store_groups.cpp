@@ -59,19 +59,11 @@ TEST_F(StoreGroupTest, NestedScopesReachTheDiskWhenTheOutermostEnds) {
 TEST_F(StoreGroupTest, AKillAtAnyWriteOfAGroupLeavesNoneOfIt) {
     store()->setIntegerForKey("slot_0", 1);
     store()->setIntegerForKey("slot_19", 1);
-    // What a kill right after each write would leave on disk.
-    std::vector<std::map<std::string, std::string>> seen;
-    const std::string snapshot = dir.file("killed.db");
-    UserDefault::setWriteObserver([&](const std::string&) {
-        storetest::snapshotStore(path, snapshot);
-        seen.push_back(storetest::readStoreFile(snapshot));
-    });
-    {
+    auto seen = storetest::rowsLeftByKills(path, [this] {
         UserDefault::Transaction group;
         for (int i = 0; i < 20; ++i)
             store()->setIntegerForKey("slot_" + std::to_string(i), 2);
-    }
-    UserDefault::setWriteObserver(nullptr);
+    });
     ASSERT_EQ(seen.size(), 20u);
     for (size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE("killed after write " + std::to_string(i + 1));

@@ -1,5 +1,7 @@
 #include "StoreFiles.h"
 
+#include "engine/UserDefault.h"
+
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -51,6 +53,21 @@ std::string readStoreValue(const std::string& path, const std::string& key) {
     const auto rows = readStoreFile(path);
     const auto it = rows.find(key);
     return it == rows.end() ? "<none>" : it->second;
+}
+
+std::vector<StoreRows> rowsLeftByKills(const std::string& path, const std::function<void()>& moment) {
+    std::vector<StoreRows> left;
+    const std::string snapshot = path + ".killed";
+    eng::UserDefault::setWriteObserver([&](const std::string&) {
+        snapshotStore(path, snapshot);
+        left.push_back(readStoreFile(snapshot));
+    });
+    moment();
+    eng::UserDefault::setWriteObserver(nullptr);
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"})
+        fs::remove(snapshot + suffix, ec);
+    return left;
 }
 
 }  // namespace storetest
