@@ -11,6 +11,7 @@
 #include "services/GenericAlert.h"
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
+#include "store/ScrollItem.h"
 #include "store/StoreChrome.h"
 
 eng::Scene* AchievementsScene::scene() {
@@ -31,9 +32,13 @@ bool AchievementsScene::init() {
     backgroundSprite = storechrome::addBackground(this);
     titleSprite = storechrome::addTitle(this, LocalizedString("0500", "TROPHY ROOM"), &titleLabel);
 
+    list.setUp(this, KineticList::kListTop);
     menu = eng::Menu::create();
     menu->setPosition(0, 0);
     addChild(menu);
+    // Each tile shows its copy of the catalogue entry, Locked, Unlocked or Claimed.
+    for (const CatalogEntry& entry : Utils::sharedUtils()->achievementCatalog)
+        list.addTile(entry, [this](ScrollItem* tile, int which) { itemPressed(tile, which); });
     backButton = storechrome::backButton([this] { closePage(); });
     menu->addChild(backButton);
     crystalsButton = storechrome::crystalCounter([this] { crystalsPage(); }, &crystalsLabel);
@@ -50,12 +55,21 @@ bool AchievementsScene::init() {
                 LocalizedString("0335", "OK")))
             addChild(hint);
     }
+    list.attachTouches(this);
     return true;
 }
 
 void AchievementsScene::onEnter() {
     eng::Layer::onEnter();
     storechrome::refreshCounter(crystalsLabel);
+}
+
+void AchievementsScene::itemPressed(ScrollItem* tile, int which) {
+    eng::log("item pressed %d", which);
+    if (tile == nullptr || catalogNumber(tile->entry, CatalogKey::Active) != AchievementState::Unlocked)
+        return;
+    claimTrophy(tile->entry);
+    tile->activate(AchievementState::Claimed);
 }
 
 bool AchievementsScene::claimTrophy(CatalogEntry& entry) {

@@ -8,6 +8,7 @@
 
 #include "engine/Layer.h"
 #include "services/CatalogEntry.h"
+#include "store/KineticList.h"
 
 namespace eng {
 class Label;
@@ -16,6 +17,7 @@ class MenuItemSprite;
 class Scene;
 class Sprite;
 }  // namespace eng
+class ScrollItem;
 
 class AchievementsScene : public eng::Layer {
   public:
@@ -26,6 +28,9 @@ class AchievementsScene : public eng::Layer {
     // Each time the screen is shown (also when the crystal store pops back to it): the counter.
     void onEnter() override;
 
+    // Both buttons of every tile (only an Unlocked tile shows one, its claim button); `which` is only
+    // logged. Claims do not ask the tap debounce, so two trophies claimed at once are both paid.
+    void itemPressed(ScrollItem* tile, int which);
     // Pays an Unlocked achievement once: "2" stored under its id and in the entry, the reward credited
     // through the crystal popup, the counter refreshed. Any other state, or one already claimed in the
     // store, changes nothing and gives false.
@@ -38,6 +43,7 @@ class AchievementsScene : public eng::Layer {
 
     std::string describe() const override;
 
+    KineticList list;  // the row of tiles, one per achievement: listClip, listLayer, scroll state
     // Owned by the layer through the node tree.
     eng::Sprite* backgroundSprite = nullptr;
     eng::Sprite* titleSprite = nullptr;

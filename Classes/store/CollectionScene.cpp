@@ -78,9 +78,12 @@ bool CollectionScene::init() {
     backgroundSprite = storechrome::addBackground(this);
     titleSprite = storechrome::addTitle(this, LocalizedString("0370", "MY COLLECTION"), &titleLabel);
 
+    list.setUp(this, KineticList::kListTop);
     menu = eng::Menu::create();
     menu->setPosition(0, 0);
     addChild(menu);
+    for (const CatalogEntry& entry : entries)
+        list.addTile(entry, nullptr);
     backButton = storechrome::backButton([this] { closePage(); });
     menu->addChild(backButton);
     crystalsButton = storechrome::crystalCounter([this] { crystalsPage(); }, &crystalsLabel);
@@ -95,6 +98,7 @@ bool CollectionScene::init() {
                 LocalizedString("0335", "OK")))
             addChild(hint);
     }
+    list.attachTouches(this);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/Layer.h"
 #include "services/CatalogEntry.h"
+#include "store/KineticList.h"
 
 namespace eng {
 class Label;
@@ -37,6 +38,7 @@ class CollectionScene : public eng::Layer {
     std::string describe() const override;
 
     std::vector<CatalogEntry> entries;  // as built; never changed afterwards
+    KineticList list;                   // the row of tiles (no buttons): listClip, listLayer, scroll state
 
     // Owned by the layer through the node tree.
     eng::Sprite* backgroundSprite = nullptr;

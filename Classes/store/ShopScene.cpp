@@ -22,6 +22,7 @@
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
 #include "services/WrapperX.h"
+#include "store/ScrollItem.h"
 #include "store/StoreChrome.h"
 #include "world/TiledMap.h"
 
@@ -157,10 +158,14 @@ void ShopScene::buildScreen() {
     addChild(eng::LayerColor::create(eng::Color4B(0, 0, 0, 0)));
     backgroundSprite = storechrome::addBackground(this);
     titleSprite = storechrome::addTitle(this, LocalizedString("0330", "PRE LEVEL SHOP"), &titleLabel);
-
+    list.setUp(this, KineticList::kShopTop);
     menu = eng::Menu::create();
     menu->setPosition(0, 0);
     addChild(menu);
+
+    for (const CatalogEntry& entry : entries)
+        list.addTile(entry, [this](ScrollItem* tile, int which) { itemPressed(tile, which); });
+    list.centreShortRow();
 
     backButton = storechrome::backButton([this] { closePage(); });
     menu->addChild(backButton);
@@ -194,6 +199,8 @@ void ShopScene::buildScreen() {
     playButton->runAction(eng::RepeatForever::create(eng::Sequence::create(
         eng::ScaleTo::create(kWobbleStep, 0.6f, 0.8f), eng::ScaleTo::create(kWobbleStep, 0.7f, 0.7f),
         eng::ScaleTo::create(kWobbleStep, 0.8f, 0.6f), eng::ScaleTo::create(kWobbleStep, 0.7f, 0.7f))));
+
+    list.attachTouches(this);
 }
 
 void ShopScene::onEnter() {
@@ -207,6 +214,19 @@ void ShopScene::refreshWallet() {
 }
 
 // --- BUY, USE, DON'T USE ---
+
+void ShopScene::itemPressed(ScrollItem* tile, int which) {
+    if (tile == nullptr || !Utils::sharedUtils()->clickDelayer()) return;
+    if (which == 1) {
+        buyOffer(tile->entry, tile->selected);
+    } else if (which == 2) {
+        switchOffer(tile->entry, tile->selected);
+    } else {
+        eng::log("ShopScene: no button %d on a tile", which);
+        return;
+    }
+    tile->updateItem();
+}
 
 void ShopScene::showAlert(const std::string& title, const std::string& text) {
     if (GenericAlert* alert = GenericAlert::createGenericAlert(title, text, LocalizedString("0335", "OK")))
@@ -289,7 +309,16 @@ void ShopScene::activateBonuses() {
     if (leaving || !utils->clickDelayer()) return;
     leaving = true;
     menu->setEnabled(false);
+    // From the last tile to the first, so that the popup, which shows its list from the back, presents
+    // them in row order.
     std::vector<CatalogEntry> inUse;
+    const std::vector<eng::Node*> children = list.listLayer->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* tile = dynamic_cast<ScrollItem*>(*it);
+        if (tile == nullptr) continue;
+        tile->menu->setEnabled(false);
+        if (tile->ready && tile->selected) inUse.push_back(tile->entry);
+    }
     spendBonuses(inUse);
     WrapperX::sharedWrapperX()->sendFlurry("ShopPlay",
                                            {{"crystals", decimal(storechrome::storedWallet())},

@@ -10,6 +10,7 @@
 
 #include "engine/Layer.h"
 #include "services/CatalogEntry.h"
+#include "store/KineticList.h"
 
 namespace eng {
 class Label;
@@ -19,6 +20,7 @@ class Scene;
 class Sprite;
 }  // namespace eng
 class BonusActivation;
+class ScrollItem;
 
 class ShopScene : public eng::Layer {
   public:
@@ -37,6 +39,9 @@ class ShopScene : public eng::Layer {
     // not suggested.
     static std::vector<CatalogEntry> offersFor(const std::vector<std::string>& levelStrings);
 
+    // Both buttons of every tile: which 1 BUY, which 2 USE / DON'T USE; the tile then shows its new state.
+    void itemPressed(ScrollItem* tile, int which);
+
     // --- What the tiles' buttons do with their model (the tile's entry and its selected mark) ---
     // BUY: one more unit for the entry's cost, or the "not enough crystals" alert.
     void buyOffer(CatalogEntry& entry, bool selected);
@@ -46,7 +51,8 @@ class ShopScene : public eng::Layer {
     // and its flag set.
     static void spendBonuses(const std::vector<CatalogEntry>& inUse);
 
-    // PLAY.
+    // PLAY: disables every button, spends the bonuses of the tiles switched on, presents them in the
+    // activation popup and then starts the level (at once when none is in use).
     void activateBonuses();
     // Replaces the shop by the level scene (PLAY, or the end of the activation popup). Only the first
     // call does anything.
@@ -60,7 +66,8 @@ class ShopScene : public eng::Layer {
 
     int32_t shopWorld = 0;  // the selection the shop was built for
     int32_t shopLevel = 0;
-    std::vector<CatalogEntry> entries;  // the offers in row order, as built
+    std::vector<CatalogEntry> entries;  // the offers in row order, as built (each tile keeps its own copy)
+    KineticList list;                   // the row of tiles: listClip, listLayer and the scroll state
 
     // Owned by the layer through the node tree.
     eng::Sprite* backgroundSprite = nullptr;

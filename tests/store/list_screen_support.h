@@ -13,15 +13,21 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/MenuItem.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "engine/UserDefault.h"
+#include "list_fixture.h"
 #include "services/GenericAlert.h"
+#include "store/KineticList.h"
+#include "store/ScrollItem.h"
 #include "tests/level/level_support.h"
 
 namespace storetest {
 
-// Frames of the store screens and their popups, with sizes that make the layout numbers checkable.
+// Frames of the store screens and their popups, with sizes that make the layout numbers checkable (they
+// replace the list fixture's frames of the same names).
 inline constexpr leveltest::FrameSize kStoreFrames[] = {
     {"Menu_Scenary.png", 480, 320},     {"Title_Gui.png", 500, 100},       {"Back_Small.png", 90, 70},
     {"MyCrystal_Gui_Add.png", 220, 90}, {"Button_PLAY.png", 250, 110},     {"Button_PLAY_f01.png", 250, 110},
@@ -29,6 +35,11 @@ inline constexpr leveltest::FrameSize kStoreFrames[] = {
     {"Button_PLAY_f05.png", 250, 110},  {"Skin_Alert.png", 600, 400},      {"Key_Alert.png", 200, 80},
     {"background_win.png", 400, 400},   {"tavo_attack1.png", 200, 250},    {"Key_FFWD.png", 100, 80},
     {"ImpactFX.png", 300, 300},         {"Gui_Diamond_ON.png", 30, 30},
+};
+
+// The tile frames of the list screens' own fixture.
+struct TileFrames : ListFixture {
+    using ListFixture::addFrames;
 };
 
 // The window widths every layout test runs at (the design height is 640).
@@ -56,12 +67,15 @@ inline constexpr const char* kEnglishTable =
     "\"0345\" = \"random\";\n"
     "\"0370\" = \"MY COLLECTION\";\n"
     "\"0500\" = \"TROPHY ROOM\";\n"
+    "\"0333\" = \"USE\";\n"
+    "\"0334\" = \"DON'T USE\";\n"
     "\"0501\" = \"Claim\";\n";
 
 class ListScreenFixture : public leveltest::LevelFixture {
   protected:
     void SetUp() override {
         LevelFixture::SetUp();
+        TileFrames::addFrames();
         for (const leveltest::FrameSize& f : kStoreFrames)
             addFrame(f.name, f.width, f.height);
         writeBytes("Localized_en",
@@ -107,6 +121,38 @@ class ListScreenFixture : public leveltest::LevelFixture {
         for (GenericAlert* alert : childrenOf<GenericAlert>(parent))
             texts.push_back(alert->titleLabel->getString() + " | " + alert->textLabel->getString());
         return texts;
+    }
+
+    // The parts every list screen of these tests shares, on a window `w` wide: the background covering it,
+    // the title plate and its heading, the back button and the crystal counter with the wallet.
+    static void expectFrame(float w, const eng::Sprite* background, const eng::Sprite* title,
+                            const eng::Label* heading, const std::string& headingText,
+                            const eng::MenuItem* back, const eng::MenuItem* counter,
+                            const eng::Label* wallet) {
+        EXPECT_EQ(background->getPosition(), eng::Vec2(w / 2, 320));
+        EXPECT_FLOAT_EQ(background->getScaleX(), w / 480);
+        EXPECT_FLOAT_EQ(background->getScaleY(), 2);
+        EXPECT_EQ(title->getPosition(), eng::Vec2(w / 2, 540));
+        EXPECT_EQ(heading->getString(), headingText);
+        EXPECT_EQ(heading->getFontSize(), 36);
+        EXPECT_EQ(heading->getDimensions(), eng::Size(500, 100));
+        EXPECT_EQ(heading->getParent(), title);
+        EXPECT_EQ(back->getAnchorPoint(), eng::Vec2(0, 1));
+        EXPECT_EQ(back->getPosition(), eng::Vec2(10, 630));
+        EXPECT_EQ(counter->getAnchorPoint(), eng::Vec2(1, 1));
+        EXPECT_EQ(counter->getPosition(), eng::Vec2(w - 20, 620));
+        EXPECT_FLOAT_EQ(counter->getScale(), 0.7f);
+        EXPECT_EQ(wallet->getString(), std::to_string(ListScreenFixture::wallet()));
+        EXPECT_EQ(wallet->getFontSize(), 48);
+        EXPECT_EQ(wallet->getPosition(), eng::Vec2(20, 0));
+        EXPECT_EQ(wallet->getDimensions(), eng::Size(220, 90));
+    }
+
+    // The row's tiles in row order (every tile of these screens is ready once built).
+    static std::vector<ScrollItem*> tilesOf(const KineticList& list) { return list.readyTiles(); }
+    // The text a tile's ribbon shows, "" when it is hidden.
+    static std::string ribbonOf(const ScrollItem* tile) {
+        return tile->ribbonSprite->isVisible() ? tile->ribbonLabel->getString() : std::string();
     }
 
     eng::Scene* base =

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/MenuItem.h"
 #include "list_screen_support.h"
 #include "services/CrystalsAnim.h"
 #include "services/Utils.h"
@@ -149,6 +151,75 @@ TEST_F(TrophyRoom, TheCounterOpensTheStoreAndShowsTheNewWalletOnReturn) {
     step(2);
     EXPECT_EQ(runningLayer<AchievementsScene>(), room);
     EXPECT_EQ(room->crystalsLabel->getString(), "900");
+}
+
+class TrophyRoomLayout : public TrophyRoom, public ::testing::WithParamInterface<float> {};
+
+TEST_P(TrophyRoomLayout, FourteenTilesShowLockedUnlockedAndClaimed) {
+    const float w = GetParam();
+    setFrameSize(w, 640);
+    store()->setStringForKey("achievement_welcome", "1");
+    store()->setStringForKey("achievement_stink_of_brum", "2");
+    AchievementsScene* room = showRoom();
+    ASSERT_NE(room, nullptr);
+    expectFrame(w, room->backgroundSprite, room->titleSprite, room->titleLabel, "TROPHY ROOM",
+                room->backButton, room->crystalsButton, room->crystalsLabel);
+
+    const std::vector<ScrollItem*> tiles = tilesOf(room->list);
+    ASSERT_EQ(tiles.size(), 14u);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tiles[i]->getPosition(), eng::Vec2(15 + 335.f * i, -185));
+        EXPECT_EQ(tiles[i]->itemKind, ScrollItemKind::Achievement);
+        EXPECT_FALSE(tiles[i]->mainButton->isVisible());
+        EXPECT_EQ(tiles[i]->optionButton->isVisible(), i == 0) << "only the Unlocked tile has a claim button";
+        EXPECT_EQ(catalogText(tiles[i]->entry, CatalogKey::Active), i == 0 ? "1" : i == 1 ? "2" : "0");
+    }
+    EXPECT_EQ(tiles[0]->optionLabel->getString(), "Claim");
+    EXPECT_FLOAT_EQ(room->list.range(), 14 * 335 - w);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, TrophyRoomLayout, ::testing::ValuesIn(storetest::kWidths),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             return std::to_string(static_cast<int>(info.param)) + "Wide";
+                         });
+
+TEST_F(TrophyRoom, ATapOnTheClaimButtonPaysAndShowsTheClaimedLook) {
+    store()->setStringForKey("achievement_welcome", "1");
+    AchievementsScene* room = showRoom();
+    for (GenericAlert* hint : childrenOf<GenericAlert>(room))
+        hint->removeFromParent();
+    ScrollItem* welcome = tilesOf(room->list).front();
+    clearLog();
+    tapMenuItem(welcome->optionButton);
+    EXPECT_TRUE(logContains("item pressed 2"));
+    EXPECT_EQ(stateOf("achievement_welcome"), "2");
+    EXPECT_EQ(catalogText(welcome->entry, CatalogKey::Active), "2");
+    EXPECT_FALSE(welcome->optionButton->isVisible());
+    EXPECT_EQ(welcome->amountLabel->getPosition(), eng::Vec2(152.5f, 70));
+    EXPECT_EQ(wallet(), 260);
+    EXPECT_EQ(room->crystalsLabel->getString(), "260");
+
+    // A press that still reaches the handler pays nothing more.
+    room->itemPressed(welcome, 2);
+    EXPECT_EQ(wallet(), 260);
+}
+
+TEST_F(TrophyRoom, TwoClaimButtonsTappedInTheSameInstantBothPay) {
+    store()->setStringForKey("achievement_welcome", "1");
+    store()->setStringForKey("achievement_crystal_explorer", "1");
+    AchievementsScene* room = showRoom();
+    for (GenericAlert* hint : childrenOf<GenericAlert>(room))
+        hint->removeFromParent();
+    const std::vector<ScrollItem*> tiles = tilesOf(room->list);
+    tapMenuItem(tiles[0]->optionButton);
+    // The crystal explorer's tile is off the screen: move the row by hand, as a drag would.
+    room->list.listLayer->setPositionX(-335 * 6);
+    tapMenuItem(tiles[6]->optionButton);
+    EXPECT_EQ(wallet(), 250 + 10 + 150);
+    EXPECT_EQ(stateOf("achievement_welcome"), "2");
+    EXPECT_EQ(stateOf("achievement_crystal_explorer"), "2");
+    EXPECT_EQ(rewardTexts(room), (std::vector<std::string>{"+10 Crystals!", "+150 Crystals!"}));
 }
 
 }  // namespace

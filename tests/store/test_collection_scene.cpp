@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/ClippingRectangleNode.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
 #include "list_screen_support.h"
 #include "services/Utils.h"
 #include "store/CollectionScene.h"
@@ -129,5 +133,67 @@ TEST_F(Collection, TheCounterOpensTheStoreAndShowsTheNewWalletOnReturn) {
     // The crystals tile counts what levels gave, not the wallet.
     EXPECT_EQ(catalogText(collection->entries[1], CatalogKey::Badge), "0");
 }
+
+class CollectionLayout : public Collection, public ::testing::WithParamInterface<float> {};
+
+TEST_P(CollectionLayout, TenTilesWithoutButtonsInARowThatScrolls) {
+    const float w = GetParam();
+    setFrameSize(w, 640);
+    for (int level = 0; level < 10; ++level)
+        utils()->setSavedWorldLevel(1, level, "saved_stars", 3);
+    utils()->totalGems = 12;
+    CollectionScene* collection = showCollection();
+    ASSERT_NE(collection, nullptr);
+    expectFrame(w, collection->backgroundSprite, collection->titleSprite, collection->titleLabel,
+                "MY COLLECTION", collection->backButton, collection->crystalsButton,
+                collection->crystalsLabel);
+
+    // Drawn in this order: background, title, row, menu, hint.
+    const std::vector<eng::Node*>& children = collection->getChildren();
+    ASSERT_EQ(children.size(), 5u);
+    EXPECT_EQ(children[0], collection->backgroundSprite);
+    EXPECT_EQ(children[1], collection->titleSprite);
+    EXPECT_EQ(children[2], collection->list.listClip);
+    EXPECT_EQ(children[3], collection->menu);
+    EXPECT_NE(dynamic_cast<GenericAlert*>(children[4]), nullptr);
+
+    const std::vector<ScrollItem*> tiles = tilesOf(collection->list);
+    ASSERT_EQ(tiles.size(), 10u);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        SCOPED_TRACE(kRows[i].value);
+        EXPECT_EQ(tiles[i]->getPosition(), eng::Vec2(15 + 335.f * i, -185));
+        EXPECT_EQ(tiles[i]->itemKind, ScrollItemKind::Collection);
+        EXPECT_FALSE(tiles[i]->mainButton->isVisible());
+        EXPECT_FALSE(tiles[i]->optionButton->isVisible());
+        EXPECT_TRUE(tiles[i]->amountLabel->isVisible());
+    }
+    // 30 stars and 12 gems show in black on the active skin; the rest in white on the plain one.
+    for (size_t i : {0u, 2u}) {
+        EXPECT_EQ(tiles[i]->amountLabel->getString(), i == 0 ? "30" : "12");
+        EXPECT_EQ(tiles[i]->getSpriteFrameName(), "CrystalPack_Skin_Active.png");
+        EXPECT_EQ(tiles[i]->amountLabel->getTextColor(), eng::Color4B(0, 0, 0, 255));
+    }
+    EXPECT_EQ(tiles[1]->amountLabel->getString(), "0");
+    EXPECT_EQ(tiles[1]->getSpriteFrameName(), "CrystalPack_Skin.png");
+    EXPECT_EQ(tiles[1]->amountLabel->getTextColor(), eng::Color4B(255, 255, 255, 255));
+
+    EXPECT_FLOAT_EQ(collection->list.range(), 3350 - w);
+    EXPECT_EQ(collection->list.listLayer->getPosition(), eng::Vec2(0, 640));
+    // A drag to the right stays at the start; a long slow drag to the left stops at the end.
+    drag({{300, 320}, {500, 320}});
+    EXPECT_FLOAT_EQ(collection->list.listLayer->getPositionX(), 0);
+    std::vector<eng::Vec2> leftwards;
+    for (float x = 900; x >= 0; x -= 4)
+        leftwards.push_back({x, 320});
+    for (int pass = 0; pass < 4; ++pass)
+        drag(leftwards, 1);
+    stepSeconds(0.4);
+    EXPECT_FLOAT_EQ(collection->list.listLayer->getPositionX(), w - 3350);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, CollectionLayout, ::testing::ValuesIn(storetest::kWidths),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             return std::to_string(static_cast<int>(info.param)) + "Wide";
+                         });
 
 }  // namespace

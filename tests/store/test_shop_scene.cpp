@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ClippingRectangleNode.h"
 #include "engine/Director.h"
+#include "engine/LayerColor.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -25,23 +27,17 @@ TEST_P(ShopLayout, ButtonsStandAtTheWindowEdges) {
     ShopScene* shop = shopFor({"90", "502"});
     ASSERT_NE(shop, nullptr);
 
-    EXPECT_EQ(shop->backgroundSprite->getPosition(), eng::Vec2(w / 2, 320));
-    EXPECT_FLOAT_EQ(shop->backgroundSprite->getScaleX(), w / 480);
-    EXPECT_FLOAT_EQ(shop->backgroundSprite->getScaleY(), 2);
-    EXPECT_EQ(shop->titleSprite->getPosition(), eng::Vec2(w / 2, 540));
-    EXPECT_EQ(shop->titleLabel->getString(), "0330");
-    EXPECT_EQ(shop->titleLabel->getFontSize(), 36);
-    EXPECT_EQ(shop->titleLabel->getDimensions(), eng::Size(500, 100));
+    expectFrame(w, shop->backgroundSprite, shop->titleSprite, shop->titleLabel, "0330", shop->backButton,
+                shop->crystalsButton, shop->crystalsLabel);
 
-    EXPECT_EQ(shop->backButton->getAnchorPoint(), eng::Vec2(0, 1));
-    EXPECT_EQ(shop->backButton->getPosition(), eng::Vec2(10, 630));
-    EXPECT_EQ(shop->crystalsButton->getAnchorPoint(), eng::Vec2(1, 1));
-    EXPECT_EQ(shop->crystalsButton->getPosition(), eng::Vec2(w - 20, 620));
-    EXPECT_FLOAT_EQ(shop->crystalsButton->getScale(), 0.7f);
-    EXPECT_EQ(shop->crystalsLabel->getString(), "250");
-    EXPECT_EQ(shop->crystalsLabel->getFontSize(), 48);
-    EXPECT_EQ(shop->crystalsLabel->getPosition(), eng::Vec2(20, 0));
-    EXPECT_EQ(shop->crystalsLabel->getDimensions(), eng::Size(220, 90));
+    // Drawn in this order: a clear colour layer, background, title, row, menu.
+    const std::vector<eng::Node*>& children = shop->getChildren();
+    ASSERT_GE(children.size(), 5u);
+    EXPECT_EQ(dynamic_cast<eng::LayerColor*>(children[0])->getOpacity(), 0);
+    EXPECT_EQ(children[1], shop->backgroundSprite);
+    EXPECT_EQ(children[2], shop->titleSprite);
+    EXPECT_EQ(children[3], static_cast<eng::Node*>(shop->list.listClip));
+    EXPECT_EQ(children[4], static_cast<eng::Node*>(shop->menu));
 
     // PLAY: 250 x 110 at 0.8 is 200 x 88, so its right edge is 20 from the window's and its bottom 10 up.
     EXPECT_EQ(shop->playButton->getPosition(), eng::Vec2(w - 120, 54));
