@@ -90,6 +90,7 @@ TEST_P(HelpLayout, PagesFlyFromTheirStartsToTheirCollagePlaces) {
         EXPECT_FLOAT_EQ(page->getScale(), k == 0 ? 1.5f : 1.0f);
         eng::Label* caption = help->helpTexts[k];
         EXPECT_EQ(caption->getString(), LocalizedString(kPageRows[k].caption));
+        EXPECT_NE(caption->getString(), kPageRows[k].caption) << "no text in the table";
         EXPECT_EQ(caption->getParent(), help->helpBalloon);
         EXPECT_EQ(caption->getOpacity(), k == 0 ? 255 : 0);
         EXPECT_EQ(caption->getFontSize(), 22);
@@ -141,6 +142,7 @@ TEST_P(HelpBack, TheBackButtonLeavesOnceWithTheTapsSoFar) {
     const int taps = GetParam();
     HelpScene* help = openHelp();
     ASSERT_NE(help, nullptr);
+    help->retain();  // still asked after it has gone
     for (int i = 0; i < taps; ++i)
         tapPage();
     settle();
@@ -157,6 +159,7 @@ TEST_P(HelpBack, TheBackButtonLeavesOnceWithTheTapsSoFar) {
     EXPECT_EQ(events("MainHelpBack").size(), 1u);
     EXPECT_TRUE(events("MainHelpCompleted").empty());
     EXPECT_EQ(effects("teleport_out.mp3"), 1);
+    help->release();
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterTaps, HelpBack, ::testing::Values(0, 1, 15),

@@ -74,6 +74,7 @@ TEST_P(StorySequences, ShowsItsPanelsOnePerTapAndHandsOverOnce) {
                   IntroScene::panelFrame(story.sequence, int(i)));
         ASSERT_NE(comic->balloonTexts[i], nullptr);
         EXPECT_EQ(comic->balloonTexts[i]->getString(), LocalizedString(story.textKeys[i].c_str()));
+        EXPECT_NE(comic->balloonTexts[i]->getString(), story.textKeys[i]) << "no text in the table";
         EXPECT_EQ(comic->balloonTexts[i]->getParent(), comic->balloonSprite);
     }
     // The first panel comes in at once; each tap brings the next one.

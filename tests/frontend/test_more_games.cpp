@@ -137,6 +137,7 @@ TEST_F(MoreGamesFixture, EightDistinctGamesEachWithAStoreLink) {
         EXPECT_EQ(link.rfind("https://", 0), 0u) << link;
         links.insert(link);
     }
+    EXPECT_EQ(catalogText(rows.front(), CatalogKey::Title), "Tavo Run");  // the name's text, not its key
     EXPECT_EQ(icons.size(), 8u);
     EXPECT_EQ(links.size(), 8u);
 }
