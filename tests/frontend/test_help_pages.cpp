@@ -18,7 +18,6 @@
 
 namespace {
 
-using sheettest::runningLayer;
 using sheettest::SheetsFixture;
 
 // Where a page starts, per axis: 200 before the window, 200 beyond it, or on the centre line.
@@ -43,7 +42,7 @@ class HelpFixture : public SheetsFixture {
   protected:
     HelpScene* openHelp() {
         pushNow(HelpScene::scene());
-        return runningLayer<HelpScene>();
+        return layerOf<HelpScene>();
     }
     // A touch well away from the back button.
     void tapPage() { tap(eng::Vec2(600, 300)); }
@@ -75,7 +74,7 @@ class HelpLayout : public HelpFixture, public ::testing::WithParamInterface<shee
 TEST_P(HelpLayout, PagesFlyFromTheirStartsToTheirCollagePlaces) {
     store()->setBoolForKey("ShowInterstitial", true);
     eng::Scene* scene = HelpScene::scene();
-    HelpScene* help = sheettest::childOf<HelpScene>(scene);
+    HelpScene* help = layerOf<HelpScene>(scene);
     ASSERT_NE(help, nullptr);
     EXPECT_FALSE(store()->getBoolForKey("ShowInterstitial", true));
     EXPECT_EQ(help->helpPage, 0);
@@ -194,7 +193,7 @@ TEST_F(HelpFixture, TheSixteenthTapLeavesEvenWhileThe15thPageFlies) {
     for (int i = 0; i < 15; ++i)
         tapPage();
     step(2);
-    EXPECT_EQ(runningLayer<HelpScene>(), help);
+    EXPECT_EQ(layerOf<HelpScene>(), help);
     tapPage();
     tapPage();
     step();
@@ -241,7 +240,7 @@ class HelpFromPause : public HelpFixture {
         }
         tapMenuItem(button);
         stepSeconds(0.6);  // the move-in
-        return runningLayer<HelpScene>();
+        return layerOf<HelpScene>();
     }
     void expectPanelOpenAgain() {
         EXPECT_EQ(running(), levelScene);
@@ -260,7 +259,7 @@ TEST_F(HelpFromPause, AllSixteenPagesThenBackToThePanel) {
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(helpLayers(), 1);
     for (int i = 0; i < HelpScene::kPageCount; ++i) {
-        EXPECT_EQ(runningLayer<HelpScene>(), help) << i;
+        EXPECT_EQ(layerOf<HelpScene>(), help) << i;
         tapPage();
         step();
     }
