@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/Transition.h"
+#include "engine/UserDefault.h"
 #include "engine/View.h"
 
 namespace eng {
@@ -79,6 +80,7 @@ void Director::stepMicros(int64_t dtMicros) {
         tearDownScenes();
         _endApplied = true;
         PoolManager::drain();
+        UserDefault::endFrame();
         return;
     }
     ++_totalFrames;
@@ -98,6 +100,8 @@ void Director::stepMicros(int64_t dtMicros) {
     _scheduler->endFrame();
     // 6. deferred releases
     PoolManager::drain();
+    // 7. a store write group left open by mistake is committed here
+    UserDefault::endFrame();
 }
 
 // ---------------------------------------------------------------- scene stack
