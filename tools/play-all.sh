@@ -8,8 +8,11 @@ cd "$(dirname "$0")/.."
 player=${TAVO_PLAYER:-}
 if [ -z "$player" ]; then
   player=build/release/platform/desktop/tavo_player
-  [ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
-  cmake --build build/release --target tavo_player >/dev/null
+  if ! built=$( ([ -f build/release/CMakeCache.txt ] || cmake --preset release) 2>&1 &&
+    cmake --build build/release --target tavo_player 2>&1); then
+    echo "$built" >&2
+    exit 1
+  fi
 fi
 won=0
 failed=()
