@@ -9,6 +9,8 @@
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture.h"
 #include "engine/Transition.h"
 #include "engine/View.h"
 
@@ -98,6 +100,14 @@ void Director::stepMicros(int64_t dtMicros) {
     _scheduler->endFrame();
     // 6. deferred releases
     PoolManager::drain();
+    // 7. cache purge
+    if (_purgeRequested) applyPurge();
+}
+
+void Director::applyPurge() {
+    _purgeRequested = false;
+    SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    TextureCache::getInstance()->removeUnusedTextures();
 }
 
 // ---------------------------------------------------------------- scene stack
