@@ -1,6 +1,6 @@
-// The splash: the keys it resets, its timeline of white screen, logos and loading picture, the sheets it loads,
-// the menu music and the hand-over to the menu at 3.5 s, and the purge that frees its own pictures while
-// every frame of the sheets stays.
+// The splash: the keys it resets, its timeline of white screen, logos and loading picture, the sheets it
+// loads, the menu music and the hand-over to the menu at 3.5 s, and the purge that frees its own pictures
+// while every frame of the sheets stays.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,7 +35,8 @@ std::vector<std::string> framesOf(const std::string& plist) {
     eng::PlistValue root;
     std::string error;
     std::vector<std::string> names;
-    if (!eng::parsePlist(files->getStringFromFile(files->fullPathForFilename(plist)), root, error)) return names;
+    if (!eng::parsePlist(files->getStringFromFile(files->fullPathForFilename(plist)), root, error))
+        return names;
     if (const eng::PlistValue* frames = root.find("frames"))
         for (const auto& entry : frames->dict)
             names.push_back(entry.first);
@@ -167,7 +168,8 @@ TEST_F(Splash, LoadsTheFourSheetsAndStartsTheMenuMusic) {
     start();
     stepTo(3.2);
     for (const auto& sheet : LogoScene::kSheets)
-        EXPECT_FALSE(eng::SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(sheet[0])) << sheet[0];
+        EXPECT_FALSE(eng::SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(sheet[0]))
+            << sheet[0];
     EXPECT_EQ(audioCalls("playBackgroundMusic", "menu.mp3"), 0);
     stepToFrame(kHandOverFrame + 1);
     for (const auto& sheet : LogoScene::kSheets)
