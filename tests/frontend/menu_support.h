@@ -11,6 +11,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -42,6 +43,12 @@ std::vector<T*> childrenOf(const eng::Node* parent) {
     for (eng::Node* child : parent->getChildren())
         if (auto* t = dynamic_cast<T*>(child)) found.push_back(t);
     return found;
+}
+
+// The five keys in the menu's order.
+enum KeyIndex { Teaser, Collection, Help, Trophies, Dungeon };
+inline eng::MenuItemSprite* menuKey(const MenuScene* menu, int index) {
+    return childrenOf<eng::MenuItemSprite>(menu->keysMenu).at(static_cast<size_t>(index));
 }
 
 class MenuFixture : public EngineFixture {

@@ -24,16 +24,8 @@
 
 namespace {
 
-using menutest::childrenOf;
-using menutest::layerOf;
-using menutest::MenuFixture;
+using namespace menutest;  // the fixture, its finders and the key names
 using Events = std::vector<std::string>;
-
-enum KeyIndex { Teaser, Collection, Help, Trophies, Dungeon };
-
-eng::MenuItemSprite* key(const MenuScene* menu, int index) {
-    return childrenOf<eng::MenuItemSprite>(menu->keysMenu).at(static_cast<size_t>(index));
-}
 
 // ---------------------------------------------------------------- drift
 
@@ -70,13 +62,13 @@ class Drift : public MenuFixture {
         eng::Scene* scene = MenuScene::scene();
         MenuScene* menu = layerOf<MenuScene>(scene);
         for (int i = 0; i < 5; ++i)
-            homes.push_back(key(menu, i)->getPosition());
+            homes.push_back(menuKey(menu, i)->getPosition());
         runScene(scene);
         return menu;
     }
     void expectAllAt(const MenuScene* menu, eng::Vec2 offset) {
         for (int i = 0; i < 5; ++i) {
-            const eng::Vec2 p = key(menu, i)->getPosition();
+            const eng::Vec2 p = menuKey(menu, i)->getPosition();
             const eng::Vec2 want = homes[static_cast<size_t>(i)] + offset;
             EXPECT_NEAR(p.x, want.x, 0.01) << "key " << i;
             EXPECT_NEAR(p.y, want.y, 0.01) << "key " << i;
@@ -119,7 +111,7 @@ TEST_F(Drift, KeysNeverLeaveTheirSquareAndKeepMoving) {
     for (int frame = 1; frame <= 60 * 60; ++frame) {
         step();
         for (size_t i = 0; i < 5; ++i) {
-            const eng::Vec2 p = key(menu, static_cast<int>(i))->getPosition();
+            const eng::Vec2 p = menuKey(menu, static_cast<int>(i))->getPosition();
             ASSERT_LE(std::fabs(p.x - homes[i].x), 6.001f) << "key " << i << " frame " << frame;
             ASSERT_LE(std::fabs(p.y - homes[i].y), 6.001f) << "key " << i << " frame " << frame;
             if (frame % 240 == 0) targets[i].push_back(p);
@@ -142,7 +134,7 @@ TEST_F(Drift, KeysNeverLeaveTheirSquareAndKeepMoving) {
 
 TEST_F(Drift, TheDungeonKeysPlayMarkPulsesForever) {
     MenuScene* menu = showMenu();  // one frame
-    eng::Node* mark = childrenOf<eng::Sprite>(key(menu, Dungeon)->getNormalImage()).at(0);
+    eng::Node* mark = childrenOf<eng::Sprite>(menuKey(menu, Dungeon)->getNormalImage()).at(0);
     step(59);
     EXPECT_NEAR(mark->getScale(), 1.1f, 0.002);
     step(60);
@@ -173,7 +165,7 @@ TEST_P(KeyOpens, ItsScreenWithTheSlideItsEventAndItsSound) {
     const Opening& c = GetParam();
     MenuScene* menu = showMenu();
     eng::Audio::getInstance()->clearCalls();
-    tapMenuItem(c.key < 0 ? static_cast<eng::MenuItem*>(menu->crystalsButton) : key(menu, c.key));
+    tapMenuItem(c.key < 0 ? static_cast<eng::MenuItem*>(menu->crystalsButton) : menuKey(menu, c.key));
     EXPECT_EQ(events(c.event), Events{c.eventParams});
     EXPECT_EQ(audioCalls("playEffect", c.sound), 1);
     step();
@@ -200,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyOpens,
 TEST_F(MenuFixture, TheTeaserShowsTheNotAvailableAlertOnEveryTap) {
     MenuScene* menu = showMenu();
     for (int tapNumber = 1; tapNumber <= 2; ++tapNumber) {
-        press(key(menu, Teaser));
+        press(menuKey(menu, Teaser));
         EXPECT_EQ(events("RimeholdEnter").size(), static_cast<size_t>(tapNumber));
         EXPECT_EQ(audioCalls("playEffect", "click.mp3"), tapNumber);
         std::vector<GenericAlert*> alerts = childrenOf<GenericAlert>(menu);
@@ -220,7 +212,7 @@ TEST_F(MenuFixture, TheTeaserShowsTheNotAvailableAlertOnEveryTap) {
 TEST_F(MenuFixture, TheDungeonPlaysTheOpeningStoryOnceThenOpensTheMap) {
     MenuScene* menu = showMenu();
     EXPECT_EQ(utils()->getSavedWorld(0, "saved_sequence_seen", 0), 0);
-    tapMenuItem(key(menu, Dungeon));
+    tapMenuItem(menuKey(menu, Dungeon));
     EXPECT_EQ(utils()->getSavedWorld(0, "saved_sequence_seen", 0), 1) << "marked before the story runs";
     EXPECT_TRUE(events("DungeonEnter").empty());
     EXPECT_EQ(musicPlaying(), "level_selection.mp3");
@@ -235,7 +227,7 @@ TEST_F(MenuFixture, TheDungeonPlaysTheOpeningStoryOnceThenOpensTheMap) {
     ASSERT_EQ(layerOf<MenuScene>(), menu);
     pastDebounce();
     for (int visit = 1; visit <= 2; ++visit) {
-        tapMenuItem(key(menu, Dungeon));
+        tapMenuItem(menuKey(menu, Dungeon));
         EXPECT_EQ(events("DungeonEnter").size(), static_cast<size_t>(visit));
         EXPECT_EQ(audioCalls("playBackgroundMusic", "level_selection.mp3"), visit + 1);
         slideIn();
@@ -251,8 +243,8 @@ TEST_F(MenuFixture, TheDungeonPlaysTheOpeningStoryOnceThenOpensTheMap) {
 TEST_F(MenuFixture, OfTwoTapsWithinATenthOfASecondOnlyTheFirstActs) {
     MenuScene* menu = showMenu();
     // In the same frame, before the push takes the screen (no touches reach a screen during a slide).
-    tapMenuItem(key(menu, Help));
-    tapMenuItem(key(menu, Collection));
+    tapMenuItem(menuKey(menu, Help));
+    tapMenuItem(menuKey(menu, Collection));
     tapMenuItem(menu->crystalsButton);
     EXPECT_EQ(events("MainHelpEnter").size(), 1u);
     EXPECT_TRUE(events("CollectionEnter").empty());
@@ -266,7 +258,7 @@ TEST_F(MenuFixture, OfTwoTapsWithinATenthOfASecondOnlyTheFirstActs) {
 TEST_F(MenuFixture, EventsCarryTheWalletOfTheMoment) {
     store()->setIntegerForKey(kWalletKey, 1234);
     MenuScene* menu = showMenu();
-    press(key(menu, Teaser));
+    press(menuKey(menu, Teaser));
     EXPECT_EQ(events("RimeholdEnter"), Events{"crystals=1234"});
 }
 
