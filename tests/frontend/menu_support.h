@@ -107,14 +107,16 @@ class MenuFixture : public EngineFixture {
             count += l == line;
         return count;
     }
-    // Every request in order, as the method name (and argument) without the stand-in's framing.
+    // Every request but the analytics events (read those with events()) in order, as the method name (and
+    // argument) without the stand-in's framing.
     std::vector<std::string> requestLog() const {
         const std::string head = "activity: ";
         const std::string tail = " dropped";
         std::vector<std::string> out;
         for (const std::string& l : logLines()) {
             if (l.compare(0, head.size(), head) != 0 || l.size() < head.size() + tail.size()) continue;
-            out.push_back(l.substr(head.size(), l.size() - head.size() - tail.size()));
+            const std::string request = l.substr(head.size(), l.size() - head.size() - tail.size());
+            if (request.compare(0, 14, "sendFlurryMap ") != 0) out.push_back(request);
         }
         return out;
     }
