@@ -12,6 +12,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
 #include "engine/Transition.h"
+#include "engine/UserDefault.h"
 #include "engine/View.h"
 
 namespace eng {
@@ -81,6 +82,7 @@ void Director::stepMicros(int64_t dtMicros) {
         tearDownScenes();
         _endApplied = true;
         PoolManager::drain();
+        UserDefault::endFrame();
         return;
     }
     ++_totalFrames;
@@ -100,7 +102,9 @@ void Director::stepMicros(int64_t dtMicros) {
     _scheduler->endFrame();
     // 6. deferred releases
     PoolManager::drain();
-    // 7. cache purge
+    // 7. a store write group left open by mistake is committed here
+    UserDefault::endFrame();
+    // 8. cache purge
     if (_purgeRequested) applyPurge();
 }
 

@@ -10,7 +10,8 @@
 //  4. per-frame updates (Node::update), in scheduling order;
 //  5. interval timers;
 //  6. the autorelease pool is drained;
-//  7. a cache purge asked for during the frame (purgeCachedData) is applied.
+//  7. a saved-game write group still open is committed (UserDefault::endFrame);
+//  8. a cache purge asked for during the frame (purgeCachedData) is applied.
 // While paused, 3-5 are skipped (and transitions stand still); while the animation is stopped,
 // step does nothing at all.
 #pragma once
