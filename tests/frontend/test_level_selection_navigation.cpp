@@ -154,7 +154,10 @@ TEST_F(MapNavigation, TheBossButtonReplacesTheMapByThePreBossStoryAtOnce) {
         EXPECT_EQ(utils()->selectedWorld, world);
         EXPECT_EQ(utils()->selectedLevel, 10);
         EXPECT_EQ(utils()->getSavedWorld(2 * world + 1, "saved_sequence_seen", 0), 1);
-        EXPECT_TRUE(eng::Audio::getInstance()->calls().empty());  // no sound of its own
+        // No sound of its own (the story plays its panels' sounds).
+        EXPECT_EQ(effectCount("teleport_in.mp3"), 0);
+        EXPECT_EQ(effectCount("teleport_out.mp3"), 0);
+        EXPECT_TRUE(eng::Audio::getInstance()->callsOf("playBackgroundMusic").empty());
         step();
         EXPECT_EQ(moveIn(), nullptr);
         IntroScene* story = layerOf<IntroScene>();
