@@ -46,17 +46,30 @@ TEST_F(MenuFixture, PricesReachTheGameStateWhileTheMenuIsRegistered) {
     EXPECT_EQ(utils()->getPrice("com.tarvenco.zelvar.cr1"), "");
 }
 
-TEST_F(MenuFixture, PricesArrivingWhileTheStoreIsRegisteredLeaveTheListAsItWas) {
-    MenuScene* menu = showMenu();
+TEST_F(MenuFixture, PricesArrivingWhileAnotherReceiverIsRegisteredLeaveTheListAsItWas) {
+    showMenu();
     answerPrice("com.tarvenco.zelvar.cr2", "2 €");
+    OtherReceiver other;
+    WrapperX::sharedWrapperX()->setDelegate(&other);
+    answerClearPrices();
+    answerPrice("com.tarvenco.zelvar.cr3", "3 €");
+    EXPECT_EQ(utils()->getPrice("com.tarvenco.zelvar.cr2"), "2 €");
+    EXPECT_EQ(utils()->getPrice("com.tarvenco.zelvar.cr3"), "");
+    WrapperX::sharedWrapperX()->setDelegate(nullptr);
+}
+
+TEST_F(MenuFixture, TheCrystalStoreHandsThePricesOnToTheMenuItReplaced) {
+    MenuScene* menu = showMenu();
     tapMenuItem(menu->crystalsButton);
     slideIn();
     ASSERT_NE(layerOf<CrystalsScene>(), nullptr);
     ASSERT_NE(WrapperX::sharedWrapperX()->getDelegate(), menu);
     answerClearPrices();
     answerPrice("com.tarvenco.zelvar.cr3", "3 €");
-    EXPECT_EQ(utils()->getPrice("com.tarvenco.zelvar.cr2"), "2 €");
-    EXPECT_EQ(utils()->getPrice("com.tarvenco.zelvar.cr3"), "");
+    EXPECT_EQ(utils()->getPrice("com.tarvenco.zelvar.cr3"), "3 €");
+    layerOf<CrystalsScene>()->closePage();
+    step();
+    EXPECT_EQ(WrapperX::sharedWrapperX()->getDelegate(), menu) << "given back as the store leaves";
 }
 
 TEST_F(MenuFixture, StaysRegisteredWhileAScreenWithoutItsOwnRegistrationCoversIt) {

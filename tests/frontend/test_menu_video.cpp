@@ -296,15 +296,28 @@ TEST_F(Video, AWatchedAnswerForAVideoTheMenuNeverStartedPaysNothing) {
     EXPECT_EQ(menu->videoState, 1) << "left as it was";
 }
 
-TEST_F(VideoResult, AResultWhileTheStoreIsRegisteredDoesNotReachTheMenu) {
+TEST_F(VideoResult, AResultWhileAnotherReceiverIsRegisteredDoesNotReachTheMenu) {
+    MenuScene* menu = startVideo();
+    WrapperXDelegate other;
+    WrapperX::sharedWrapperX()->setDelegate(&other);
+    answerVideo(2);
+    EXPECT_EQ(wallet(), 250);
+    EXPECT_TRUE(menu->videoPending);
+    WrapperX::sharedWrapperX()->setDelegate(menu);
+    answerVideo(2);
+    EXPECT_EQ(wallet(), 255) << "the result that does reach it still pays";
+}
+
+TEST_F(VideoResult, AResultTheCrystalStoreHandsOnPaysOnce) {
     MenuScene* menu = startVideo();
     pastDebounce();
     tapMenuItem(menu->crystalsButton);
     slideIn();
     ASSERT_NE(layerOf<CrystalsScene>(), nullptr);
     answerVideo(2);
-    EXPECT_EQ(wallet(), 250);
-    EXPECT_TRUE(menu->videoPending);
+    answerVideo(2);
+    EXPECT_EQ(wallet(), 255);
+    EXPECT_EQ(events("VideoRewardCompleted").size(), 1u);
 }
 
 }  // namespace
