@@ -17,6 +17,7 @@
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/UserDefault.h"
+#include "frontend/DailyLogin.h"
 #include "frontend/LogoScene.h"
 #include "frontend/MenuScene.h"
 #include "services/LocalizedString.h"
@@ -58,12 +59,21 @@ class MenuFixture : public EngineFixture {
         Utils::resetSharedUtils();
         resetLocalizedStrings();
         WrapperX::sharedWrapperX()->setDelegate(nullptr);
+        claimTodaysLoginReward();
     }
     void TearDown() override {
         EngineFixture::TearDown();
         WrapperX::sharedWrapperX()->setDelegate(nullptr);
         Utils::resetSharedUtils();
         resetLocalizedStrings();
+    }
+
+    // Today's daily reward is taken, so no daily popup covers the menu when it comes back (its check runs
+    // at every show); a test of the check clears these keys.
+    static void claimTodaysLoginReward() {
+        eng::UserDefault* keys = eng::UserDefault::getInstance();
+        keys->setIntegerForKey(DailyKey::Given, 1);
+        keys->setIntegerForKey(DailyKey::Start, static_cast<int32_t>(Utils::lowresTime()));
     }
 
     // The four sheets, as the splash loads them.

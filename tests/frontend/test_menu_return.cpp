@@ -141,4 +141,18 @@ TEST_F(MenuReturn, DriftAndCountdownStandStillWhileCoveredAndGoOnAfter) {
     EXPECT_EQ(menu->videoLabel->getString(), text);
 }
 
+TEST_F(MenuReturn, TheDailyCheckRunsAtEveryShowAndItsPopupCoversEverything) {
+    // A fresh install: the first show never brings a reward, a later one does.
+    eng::UserDefault::openInMemory();
+    MenuScene* menu = showWithItsTrack();
+    EXPECT_TRUE(childrenOf<DailyLogin>(menu).empty());
+    EXPECT_EQ(store()->getIntegerForKey(DailyKey::Delay, 0), 1);
+    press(menuKey(menu, KeyIndex::Help));
+    slideIn();
+    back();
+    std::vector<DailyLogin*> popups = childrenOf<DailyLogin>(menu);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(menu->getChildren().back(), popups[0]);
+}
+
 }  // namespace
