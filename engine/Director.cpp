@@ -9,6 +9,8 @@
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture.h"
 #include "engine/Transition.h"
 #include "engine/UserDefault.h"
 #include "engine/View.h"
@@ -102,6 +104,14 @@ void Director::stepMicros(int64_t dtMicros) {
     PoolManager::drain();
     // 7. a store write group left open by mistake is committed here
     UserDefault::endFrame();
+    // 8. cache purge
+    if (_purgeRequested) applyPurge();
+}
+
+void Director::applyPurge() {
+    _purgeRequested = false;
+    SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    TextureCache::getInstance()->removeUnusedTextures();
 }
 
 // ---------------------------------------------------------------- scene stack

@@ -141,20 +141,18 @@ void UserDefault::openStore() {
     std::string seen;
     switch (lookAtCopy(seen)) {
         case Look::Loaded:
-            log("UserDefault: cannot save to %s (%s); playing on with the values read from it, trying again "
-                "at "
-                "the next save",
+            log("UserDefault: cannot save to %s (%s); playing on with the values read from it, "
+                "trying again at the next save",
                 path_.c_str(), why.c_str());
             break;
         case Look::NoStore:
-            log("UserDefault: cannot save to %s (%s); nothing is saved for now, trying again at the next "
-                "save",
+            log("UserDefault: cannot save to %s (%s); nothing is saved for now, "
+                "trying again at the next save",
                 path_.c_str(), why.c_str());
             break;
         case Look::Damaged:
             log("UserDefault: saved-game store %s is damaged (%s) and cannot be moved aside now (%s); "
-                "playing on "
-                "defaults, trying again at the next save",
+                "playing on defaults, trying again at the next save",
                 path_.c_str(), seen.c_str(), why.c_str());
             break;
         case Look::Unreadable:
@@ -307,8 +305,7 @@ bool UserDefault::moveAside(const std::string& damage) {
     if (ec) {
         if (!failing_) {
             log("UserDefault: saved-game store %s is damaged (%s) and cannot be moved aside to %s (%s); "
-                "nothing "
-                "is saved for now, trying again at the next save",
+                "nothing is saved for now, trying again at the next save",
                 path_.c_str(), damage.c_str(), aside.c_str(), ec.message().c_str());
         }
         failing_ = true;
@@ -371,10 +368,9 @@ bool UserDefault::saveNow() {
         pending_ = values_;
     }
     if (!failing_) {
-        log("UserDefault: cannot save to %s (%s); %zu values are kept for this session and tried again at "
-            "the "
-            "next save",
-            path_.c_str(), why.c_str(), pending_.size());
+        log("UserDefault: cannot save to %s (%s); the session keeps its %zu unsaved value%s "
+            "and tries again at the next save",
+            path_.c_str(), why.c_str(), pending_.size(), pending_.size() == 1 ? "" : "s");
     }
     failing_ = true;
     return false;

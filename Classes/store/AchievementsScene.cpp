@@ -8,7 +8,6 @@
 #include "engine/UserDefault.h"
 #include "services/AchievementState.h"
 #include "services/CrystalsAnim.h"
-#include "services/GenericAlert.h"
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
 #include "store/ScrollItem.h"
@@ -33,9 +32,7 @@ bool AchievementsScene::init() {
     titleSprite = storechrome::addTitle(this, LocalizedString("0500", "TROPHY ROOM"), &titleLabel);
 
     list.setUp(this, KineticList::kListTop);
-    menu = eng::Menu::create();
-    menu->setPosition(0, 0);
-    addChild(menu);
+    menu = storechrome::addMenu(this);
     // Each tile shows its copy of the catalogue entry, Locked, Unlocked or Claimed.
     for (const CatalogEntry& entry : Utils::sharedUtils()->achievementCatalog)
         list.addTile(entry, [this](ScrollItem* tile, int which) { itemPressed(tile, which); });
@@ -44,17 +41,10 @@ bool AchievementsScene::init() {
     crystalsButton = storechrome::crystalCounter([this] { crystalsPage(); }, &crystalsLabel);
     menu->addChild(crystalsButton);
 
-    eng::UserDefault* store = eng::UserDefault::getInstance();
-    if (!store->getBoolForKey(kWarnKey, false)) {
-        store->setBoolForKey(kWarnKey, true);
-        if (GenericAlert* hint = GenericAlert::createGenericAlert(
-                LocalizedString("0500", "TROPHY ROOM"),
-                LocalizedString("0106",
-                                "Doing things gets you crystals! The Trophy Room shows your "
-                                "accomplishments and what you have left to do!"),
-                LocalizedString("0335", "OK")))
-            addChild(hint);
-    }
+    storechrome::firstVisitHint(this, kWarnKey, LocalizedString("0500", "TROPHY ROOM"),
+                                LocalizedString("0106",
+                                                "Doing things gets you crystals! The Trophy Room shows your "
+                                                "accomplishments and what you have left to do!"));
     list.attachTouches(this);
     return true;
 }

@@ -3,8 +3,6 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
-#include "engine/UserDefault.h"
-#include "services/GenericAlert.h"
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
 #include "store/StoreChrome.h"
@@ -79,9 +77,7 @@ bool CollectionScene::init() {
     titleSprite = storechrome::addTitle(this, LocalizedString("0370", "MY COLLECTION"), &titleLabel);
 
     list.setUp(this, KineticList::kListTop);
-    menu = eng::Menu::create();
-    menu->setPosition(0, 0);
-    addChild(menu);
+    menu = storechrome::addMenu(this);
     for (const CatalogEntry& entry : entries)
         list.addTile(entry, nullptr);
     backButton = storechrome::backButton([this] { closePage(); });
@@ -89,15 +85,9 @@ bool CollectionScene::init() {
     crystalsButton = storechrome::crystalCounter([this] { crystalsPage(); }, &crystalsLabel);
     menu->addChild(crystalsButton);
 
-    eng::UserDefault* store = eng::UserDefault::getInstance();
-    if (!store->getBoolForKey(kWarnKey, false)) {
-        store->setBoolForKey(kWarnKey, true);
-        if (GenericAlert* hint = GenericAlert::createGenericAlert(
-                LocalizedString("0370", "MY COLLECTION"),
-                LocalizedString("0107", "My Collection contains everything you have collected so far!"),
-                LocalizedString("0335", "OK")))
-            addChild(hint);
-    }
+    storechrome::firstVisitHint(
+        this, kWarnKey, LocalizedString("0370", "MY COLLECTION"),
+        LocalizedString("0107", "My Collection contains everything you have collected so far!"));
     list.attachTouches(this);
     return true;
 }

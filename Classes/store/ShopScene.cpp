@@ -159,9 +159,7 @@ void ShopScene::buildScreen() {
     backgroundSprite = storechrome::addBackground(this);
     titleSprite = storechrome::addTitle(this, LocalizedString("0330", "PRE LEVEL SHOP"), &titleLabel);
     list.setUp(this, KineticList::kShopTop);
-    menu = eng::Menu::create();
-    menu->setPosition(0, 0);
-    addChild(menu);
+    menu = storechrome::addMenu(this);
 
     for (const CatalogEntry& entry : entries)
         list.addTile(entry, [this](ScrollItem* tile, int which) { itemPressed(tile, which); });

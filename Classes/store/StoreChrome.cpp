@@ -3,11 +3,13 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Transition.h"
 #include "engine/UserDefault.h"
+#include "services/GenericAlert.h"
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
 #include "services/WrapperX.h"
@@ -62,6 +64,13 @@ eng::Sprite* addTitle(eng::Layer* layer, const std::string& heading, eng::Label*
     return plate;
 }
 
+eng::Menu* addMenu(eng::Layer* layer) {
+    eng::Menu* menu = eng::Menu::create();
+    menu->setPosition(0, 0);
+    layer->addChild(menu);
+    return menu;
+}
+
 eng::MenuItemSprite* backButton(const std::function<void()>& pressed) {
     const eng::Size win = windowSize();
     eng::MenuItemSprite* item = eng::MenuItemSprite::create(frameOrEmpty("Back_Small.png"), nullptr,
@@ -83,6 +92,15 @@ eng::MenuItemSprite* crystalCounter(const std::function<void()>& pressed, eng::L
     picture->addChild(wallet);
     if (label != nullptr) *label = wallet;
     return item;
+}
+
+void firstVisitHint(eng::Layer* layer, const char* shownKey, const std::string& title,
+                    const std::string& text) {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    if (store->getBoolForKey(shownKey, false)) return;
+    store->setBoolForKey(shownKey, true);
+    if (GenericAlert* hint = GenericAlert::createGenericAlert(title, text, LocalizedString("0335", "OK")))
+        layer->addChild(hint);
 }
 
 void refreshCounter(eng::Label* label) {

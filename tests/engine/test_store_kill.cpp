@@ -1,7 +1,7 @@
-// Kill test: a child process writes groups to the saved-game store and is killed (SIGKILL) in the middle;
-// after every kill the store must open and hold each group whole or not at all, and every group the child
-// reported committed. The kill moments come from a fixed seed, so every run kills at the same places: before
-// or after the n-th file write SQLite makes, or between two writes of a group.
+// Kill test: child processes write groups to saved-game stores and are killed (SIGKILL) in the middle, 200
+// times; after every kill the store must open and hold each group whole or not at all, and every group its
+// writer reported committed. The kill moments come from a fixed seed, so every run kills at the same places:
+// before or after the n-th file write SQLite makes, or between two writes of a group.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +9,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/UserDefault.h"
 #include "leaf_helpers.h"
@@ -71,6 +72,10 @@ std::string groupKey(int group, const char* part) {
     _exit(3);  // never killed
 }
 
+std::string storePath(const leaftest::TempDir& dir, int store) {
+    return dir.file("kill-" + std::to_string(store) + ".db");
+}
+
 // Opens the store as the game would after the kill and checks it; returns the last group it holds.
 int checkStore(const std::string& path, int reported) {
     leaftest::LogCapture capture;
@@ -92,38 +97,46 @@ int checkStore(const std::string& path, int reported) {
     return last;
 }
 
+// Writers of the twenty stores run side by side, one round of kills after another.
 TEST(StoreKillTest, KilledWritersLeaveEveryGroupWholeOrAbsent) {
     leaftest::TempDir dir;
     std::mt19937 random(kSeed);
-    for (int s = 0; s < kStores; ++s) {
-        const std::string path = dir.file("kill-" + std::to_string(s) + ".db");
-        int reported = 0;
-        for (int trial = 0; trial < kKillsPerStore; ++trial) {
+    std::vector<int> reported(kStores, 0);
+    for (int round = 0; round < kKillsPerStore; ++round) {
+        struct Writer {
+            Kill kill;
+            pid_t pid;
+            int report;
+        };
+        std::vector<Writer> writers;
+        for (int s = 0; s < kStores; ++s) {
             Kill kill{static_cast<Moment>(random() % 3), 0};
             // About a dozen groups' worth of points, so kills land in opening, writing and checkpointing.
             kill.n = 1 + static_cast<int>(random() % (kill.moment == Moment::BetweenSets ? 240 : 60));
-            SCOPED_TRACE("store " + std::to_string(s) + ", kill " + std::to_string(trial) + " at point " +
-                         std::to_string(kill.n) + " of kind " +
-                         std::to_string(static_cast<int>(kill.moment)));
-
             int fds[2];
             ASSERT_EQ(pipe(fds), 0);
             const pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
                 close(fds[0]);
-                runWriter(path, kill, fds[1]);
+                runWriter(storePath(dir, s), kill, fds[1]);
             }
             close(fds[1]);
+            writers.push_back({kill, child, fds[0]});
+        }
+        for (int s = 0; s < kStores; ++s) {
+            const Writer& w = writers[size_t(s)];
+            SCOPED_TRACE("store " + std::to_string(s) + ", round " + std::to_string(round) +
+                         ", kill at point " + std::to_string(w.kill.n) + " of kind " +
+                         std::to_string(static_cast<int>(w.kill.moment)));
             int group = 0;
-            while (read(fds[0], &group, sizeof group) == sizeof group)
-                reported = std::max(reported, group);
-            close(fds[0]);
+            while (read(w.report, &group, sizeof group) == sizeof group)
+                reported[size_t(s)] = std::max(reported[size_t(s)], group);
+            close(w.report);
             int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer status " << status;
-
-            reported = checkStore(path, reported);
+            ASSERT_EQ(waitpid(w.pid, &status, 0), w.pid);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer status " << status;
+            reported[size_t(s)] = checkStore(storePath(dir, s), reported[size_t(s)]);
         }
     }
 }

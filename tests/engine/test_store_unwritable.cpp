@@ -162,4 +162,35 @@ TEST(StoreUnreadableTest, AFileThatCannotBeReadIsLeftUntouched) {
     EXPECT_FALSE(fs::exists(path + ".damaged-1"));
 }
 
+// The file is spoilt while the session cannot save: the retry moves it aside, as found, and the fresh store
+// gets everything the session knows, what it read from the old file included.
+TEST(StoreDamagedLaterTest, TheFreshStoreGetsEverythingTheSessionKnows) {
+    leaftest::TempDir dir;
+    storetest::FileFaults faults;
+    const std::string path = dir.file("save.db");
+    leaftest::LogCapture capture;
+    ASSERT_TRUE(UserDefault::openFile(path));
+    UserDefault* store = UserDefault::getInstance();
+    store->setIntegerForKey("costume_0_world_2_level_7_saved_stars", 3);
+    UserDefault::close();
+    ASSERT_TRUE(UserDefault::openFile(path));
+    store = UserDefault::getInstance();
+
+    faults.diskFull();
+    store->setIntegerForKey("saved_my_crystals", 420);
+    const std::string garbage(4096, '\x5a');
+    dir.write("save.db", garbage);
+    faults.clear();
+    store->setIntegerForKey("saved_revive", 1);
+
+    EXPECT_FALSE(store->hasUnsavedValues());
+    EXPECT_TRUE(capture.contains("moved aside to " + path + ".damaged-1")) << capture.lines().front();
+    EXPECT_EQ(leaftest::readFile(path + ".damaged-1"), garbage);
+    const auto rows = storetest::readStoreFile(path);
+    EXPECT_EQ(rows.at("costume_0_world_2_level_7_saved_stars"), "3");
+    EXPECT_EQ(rows.at("saved_my_crystals"), "420");
+    EXPECT_EQ(rows.at("saved_revive"), "1");
+    UserDefault::close();
+}
+
 }  // namespace

@@ -1,6 +1,5 @@
-// Helpers of the world map tests: a clean engine and game state per test with the four main sheets loaded
-// (as the splash does), a plain scene below the map for its back button to pop to, stored progress written
-// in a few calls, taps on the map's own places and readers for the sounds and the scene stack.
+// Helpers of the world map tests, on the front-end screens' fixture: the map pushed over the plain scene
+// below (the main menu in the game), stored progress written in a few calls, and taps on the map's places.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,46 +21,28 @@
 #include "frontend/LevelSelectionScene.h"
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
-#include "tests/support/EngineFixture.h"
+#include "sheets_support.h"
 
 namespace maptest {
 
-// The first child of the scene that is a T (the running scene by default).
-template <typename T>
-T* layerOf(eng::Scene* scene = nullptr) {
-    if (scene == nullptr) scene = eng::Director::getInstance()->getRunningScene();
-    if (scene == nullptr) return nullptr;
-    for (eng::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    return nullptr;
-}
+using sheettest::childOf;
+using sheettest::runningLayer;
 
-class MapFixture : public EngineFixture {
+// The story tests' fixture (sheets loaded as the splash does, a plain scene below) with the level sheet too,
+// since the map's first world starts levels.
+class MapFixture : public sheettest::SheetsFixture {
   protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        Utils::resetSharedUtils();
-        resetLocalizedStrings();
-        for (const char* sheet : {"dungeon0.plist", "dungeon1.plist", "dungeon2.plist", "tavo.plist"})
-            ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) << sheet;
-        below = runScene();
-        step();
-    }
-    void TearDown() override {
-        Utils::resetSharedUtils();
-        resetLocalizedStrings();
-        EngineFixture::TearDown();
+        SheetsFixture::SetUp();
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("dungeon1.plist"));
     }
 
-    static Utils* utils() { return Utils::sharedUtils(); }
-    static eng::UserDefault* store() { return eng::UserDefault::getInstance(); }
     static eng::Director* director() { return eng::Director::getInstance(); }
-    static int depth() { return director()->getSceneStackDepth(); }
 
     // A new map pushed over what runs, without a transition, shown after one frame.
     LevelSelectionScene* openMap() {
         eng::Scene* scene = LevelSelectionScene::scene();
-        LevelSelectionScene* map = layerOf<LevelSelectionScene>(scene);
+        LevelSelectionScene* map = childOf<LevelSelectionScene>(scene);
         director()->pushScene(scene);
         step();
         return map;
@@ -102,8 +83,6 @@ class MapFixture : public EngineFixture {
     // Steps long enough for the clickDelayer to accept the next tap.
     void pauseBetweenTaps() { step(8); }
 
-    static int effectCount(const std::string& file) { return audioCalls("playEffect", file); }
-    static int musicCount(const std::string& file) { return audioCalls("playBackgroundMusic", file); }
     static std::string musicPlaying() {
         eng::Audio* audio = eng::Audio::getInstance();
         return audio->isBackgroundMusicPlaying() ? audio->currentMusic() : "";
@@ -111,8 +90,6 @@ class MapFixture : public EngineFixture {
     static std::string worldName(int world) {
         return LocalizedString(LevelSelectionScene::worldNameKeys[size_t(world)]);
     }
-
-    eng::Scene* below = nullptr;  // the screen that pushed the map (the main menu in the game)
 };
 
 }  // namespace maptest

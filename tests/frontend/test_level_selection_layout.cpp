@@ -16,8 +16,9 @@
 
 namespace {
 
-using maptest::layerOf;
+using maptest::childOf;
 using maptest::MapFixture;
+using maptest::runningLayer;
 
 constexpr float kTolerance = 0.01f;
 
@@ -182,7 +183,7 @@ TEST_P(MapChrome, ATouchJustBeyondTheReachDoesNothing) {
     const eng::Vec2 boss = onScreen(map->levelButtons[10]);
     tap({boss.x + reach + 1, boss.y});  // open ground to the right of world 1's boss
     step();
-    EXPECT_EQ(layerOf<LevelSelectionScene>(), map);
+    EXPECT_EQ(runningLayer<LevelSelectionScene>(), map);
     EXPECT_FALSE(map->navigating);
     tap({boss.x + reach - 1, boss.y});
     EXPECT_TRUE(map->navigating);

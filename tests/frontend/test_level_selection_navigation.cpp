@@ -16,8 +16,9 @@
 
 namespace {
 
-using maptest::layerOf;
+using maptest::childOf;
 using maptest::MapFixture;
+using maptest::runningLayer;
 
 class MapNavigation : public MapFixture {
   protected:
@@ -64,7 +65,7 @@ TEST_F(MapNavigation, ALockedLevelOrBossAnswersNotYetAndNothingElse) {
         LevelSelectionScene* map = openMap();
         ASSERT_NE(map, nullptr);
         ASSERT_TRUE(LevelSelectionScene::worldIsOpen(c.world));
-        const int before = depth();
+        const int before = stackDepth();
 
         if (c.button == 10)
             map->fightLevel();
@@ -81,9 +82,9 @@ TEST_F(MapNavigation, ALockedLevelOrBossAnswersNotYetAndNothingElse) {
         EXPECT_EQ(utils()->selectedLevel, 7);
         EXPECT_EQ(utils()->getSavedWorld(2 * c.world + 1, "saved_sequence_seen", 0), 0);
         step();
-        EXPECT_EQ(depth(), before);
-        EXPECT_EQ(layerOf<LevelSelectionScene>(), map);
-        EXPECT_EQ(effectCount("teleport_in.mp3"), 0);
+        EXPECT_EQ(stackDepth(), before);
+        EXPECT_EQ(runningLayer<LevelSelectionScene>(), map);
+        EXPECT_EQ(effects("teleport_in.mp3"), 0);
         director()->popScene();
         step();
     }
@@ -96,16 +97,16 @@ TEST_F(MapNavigation, ALevelOfTheFirstWorldReplacesTheMapByTheLevel) {
     tapButton(map, 3);  // level 4, after a starred level 3
     EXPECT_EQ(utils()->selectedWorld, 0);
     EXPECT_EQ(utils()->selectedLevel, 3);
-    EXPECT_EQ(effectCount("teleport_in.mp3"), 1);
+    EXPECT_EQ(effects("teleport_in.mp3"), 1);
     step();
     eng::TransitionMoveInR* transition = moveIn();
     ASSERT_NE(transition, nullptr);
     EXPECT_FLOAT_EQ(transition->getDuration(), 0.5f);
-    EXPECT_NE(layerOf<GameScene>(transition->getInScene()), nullptr);
-    EXPECT_EQ(depth(), 2);  // in the map's place
+    EXPECT_NE(childOf<GameScene>(transition->getInScene()), nullptr);
+    EXPECT_EQ(stackDepth(), 2);  // in the map's place
     stepSeconds(0.5);
-    EXPECT_NE(layerOf<GameScene>(), nullptr);
-    EXPECT_EQ(depth(), 2);
+    EXPECT_NE(runningLayer<GameScene>(), nullptr);
+    EXPECT_EQ(stackDepth(), 2);
 }
 
 TEST_F(MapNavigation, ALevelOfTheOtherWorldsPushesThePreLevelShop) {
@@ -113,23 +114,23 @@ TEST_F(MapNavigation, ALevelOfTheOtherWorldsPushesThePreLevelShop) {
         SCOPED_TRACE(world);
         LevelSelectionScene* map = openDoneWorld(world);
         ASSERT_NE(map, nullptr);
-        const int before = depth();
+        const int before = stackDepth();
         eng::Audio::getInstance()->clearCalls();
         map->goToLevel(6);
-        EXPECT_EQ(effectCount("teleport_in.mp3"), 1);
+        EXPECT_EQ(effects("teleport_in.mp3"), 1);
         step();
         eng::TransitionMoveInR* transition = moveIn();
         ASSERT_NE(transition, nullptr);
         EXPECT_FLOAT_EQ(transition->getDuration(), 0.5f);
         stepSeconds(0.5);
-        ShopScene* shop = layerOf<ShopScene>();
+        ShopScene* shop = runningLayer<ShopScene>();
         ASSERT_NE(shop, nullptr);
         EXPECT_EQ(shop->shopWorld, world);
         EXPECT_EQ(shop->shopLevel, 6);
-        EXPECT_EQ(depth(), before + 1);  // the map waits below
+        EXPECT_EQ(stackDepth(), before + 1);  // the map waits below
         director()->popScene();
         step();
-        EXPECT_EQ(layerOf<LevelSelectionScene>(), map);
+        EXPECT_EQ(runningLayer<LevelSelectionScene>(), map);
         director()->popScene();
         step();
     }
@@ -148,22 +149,22 @@ TEST_F(MapNavigation, TheBossButtonReplacesTheMapByThePreBossStoryAtOnce) {
         storeReveal(world, 0, false);
         LevelSelectionScene* map = openMap();
         ASSERT_NE(map, nullptr);
-        const int before = depth();
+        const int before = stackDepth();
         eng::Audio::getInstance()->clearCalls();
         tapButton(map, 10);
         EXPECT_EQ(utils()->selectedWorld, world);
         EXPECT_EQ(utils()->selectedLevel, 10);
         EXPECT_EQ(utils()->getSavedWorld(2 * world + 1, "saved_sequence_seen", 0), 1);
         // No sound of its own (the story plays its panels' sounds).
-        EXPECT_EQ(effectCount("teleport_in.mp3"), 0);
-        EXPECT_EQ(effectCount("teleport_out.mp3"), 0);
+        EXPECT_EQ(effects("teleport_in.mp3"), 0);
+        EXPECT_EQ(effects("teleport_out.mp3"), 0);
         EXPECT_TRUE(eng::Audio::getInstance()->callsOf("playBackgroundMusic").empty());
         step();
         EXPECT_EQ(moveIn(), nullptr);
-        IntroScene* story = layerOf<IntroScene>();
+        IntroScene* story = runningLayer<IntroScene>();
         ASSERT_NE(story, nullptr);
         EXPECT_EQ(story->sequenceNumber, 2 * world + 1);
-        EXPECT_EQ(depth(), before);
+        EXPECT_EQ(stackDepth(), before);
         director()->popScene();
         step();
     }
@@ -175,7 +176,7 @@ TEST_F(MapNavigation, ABeatenBossCanBeFoughtAgain) {
     EXPECT_EQ(map->levelButtons[10]->getSpriteFrameName(), "Boss_Murrvex.png");
     tapButton(map, 10);
     step();
-    IntroScene* story = layerOf<IntroScene>();
+    IntroScene* story = runningLayer<IntroScene>();
     ASSERT_NE(story, nullptr);
     EXPECT_EQ(story->sequenceNumber, 5);
 }
@@ -186,10 +187,10 @@ TEST_F(MapNavigation, OneTouchTakesOnlyTheFirstButtonWhoseReachHoldsIt) {
     ASSERT_NE(map, nullptr);
     tap(tablePlace(map, 6));
     EXPECT_EQ(utils()->selectedLevel, 4);
-    EXPECT_EQ(effectCount("teleport_in.mp3"), 1);
+    EXPECT_EQ(effects("teleport_in.mp3"), 1);
     step();
     ASSERT_NE(moveIn(), nullptr);
-    EXPECT_EQ(depth(), 2);
+    EXPECT_EQ(stackDepth(), 2);
 }
 
 TEST_F(MapNavigation, BackPlaysTheMenuMusicAndPopsToTheMenu) {
@@ -197,10 +198,10 @@ TEST_F(MapNavigation, BackPlaysTheMenuMusicAndPopsToTheMenu) {
     ASSERT_NE(map, nullptr);
     tapMenuItem(map->backButton);
     EXPECT_EQ(musicPlaying(), "menu.mp3");
-    EXPECT_EQ(effectCount("teleport_out.mp3"), 1);
+    EXPECT_EQ(effects("teleport_out.mp3"), 1);
     step();
     EXPECT_EQ(director()->getRunningScene(), below);
-    EXPECT_EQ(depth(), 1);
+    EXPECT_EQ(stackDepth(), 1);
 }
 
 TEST_F(MapNavigation, BackRightAfterAnotherTapDoesNothing) {
@@ -210,15 +211,15 @@ TEST_F(MapNavigation, BackRightAfterAnotherTapDoesNothing) {
     step(2);
     tapMenuItem(map->backButton);
     step();
-    EXPECT_EQ(layerOf<LevelSelectionScene>(), map);
-    EXPECT_EQ(effectCount("teleport_out.mp3"), 0);
+    EXPECT_EQ(runningLayer<LevelSelectionScene>(), map);
+    EXPECT_EQ(effects("teleport_out.mp3"), 0);
     EXPECT_FALSE(map->navigating);
 }
 
 TEST_F(MapNavigation, ABackTapDuringTheShopsPushNeverPops) {
     LevelSelectionScene* map = openDoneWorld(1);
     ASSERT_NE(map, nullptr);
-    const int before = depth();
+    const int before = stackDepth();
     tapButton(map, 0);
     ASSERT_TRUE(map->navigating);
     EXPECT_FALSE(map->mapMenu->isEnabled());
@@ -231,19 +232,19 @@ TEST_F(MapNavigation, ABackTapDuringTheShopsPushNeverPops) {
     tapButton(map, 3);
     EXPECT_EQ(utils()->selectedLevel, 0);
     EXPECT_EQ(map->currentWorld, 1);
-    EXPECT_EQ(effectCount("teleport_out.mp3"), 0);
-    EXPECT_EQ(effectCount("teleport_in.mp3"), 1);
+    EXPECT_EQ(effects("teleport_out.mp3"), 0);
+    EXPECT_EQ(effects("teleport_in.mp3"), 1);
     step();
     stepSeconds(0.5);
-    ShopScene* shop = layerOf<ShopScene>();
+    ShopScene* shop = runningLayer<ShopScene>();
     ASSERT_NE(shop, nullptr);
-    EXPECT_EQ(depth(), before + 1);
+    EXPECT_EQ(stackDepth(), before + 1);
 
     // The shop's back shows the map again, which answers again.
     pauseBetweenTaps();
     shop->closePage();
     step();
-    ASSERT_EQ(layerOf<LevelSelectionScene>(), map);
+    ASSERT_EQ(runningLayer<LevelSelectionScene>(), map);
     EXPECT_FALSE(map->navigating);
     EXPECT_TRUE(map->mapMenu->isEnabled());
     pauseBetweenTaps();
@@ -264,9 +265,9 @@ TEST_F(MapNavigation, ALateTapAfterAFirstWorldLevelStartsNothingMore) {
     EXPECT_EQ(utils()->getSavedWorld(1, "saved_sequence_seen", 0), 0);
     step();
     stepSeconds(0.5);
-    EXPECT_NE(layerOf<GameScene>(), nullptr);
-    EXPECT_EQ(depth(), 2);
-    EXPECT_EQ(effectCount("teleport_out.mp3"), 0);
+    EXPECT_NE(runningLayer<GameScene>(), nullptr);
+    EXPECT_EQ(stackDepth(), 2);
+    EXPECT_EQ(effects("teleport_out.mp3"), 0);
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 
 namespace {
 
-using maptest::layerOf;
+using maptest::childOf;
 using maptest::MapFixture;
+using maptest::runningLayer;
 
 class MapReveal : public MapFixture {
   protected:
@@ -175,13 +176,13 @@ TEST_F(MapReveal, ReturningFromTheShopRefreshesTheShownWorld) {
     tapButton(map, 0);
     step();
     stepSeconds(0.5);
-    ShopScene* shop = layerOf<ShopScene>();
+    ShopScene* shop = runningLayer<ShopScene>();
     ASSERT_NE(shop, nullptr);
     setStars(3, 0, 3);  // as a level reached from the shop would have stored
     pauseBetweenTaps();
     shop->closePage();
     step();
-    ASSERT_EQ(layerOf<LevelSelectionScene>(), map);
+    ASSERT_EQ(runningLayer<LevelSelectionScene>(), map);
     EXPECT_EQ(starFrame(map, 0, 3), "Level_StarOn.png");
 }
 
@@ -207,18 +208,18 @@ TEST_F(MapReveal, ShownAgainItPlaysItsMusicOnlyWhenAnotherTrackPlays) {
     utils()->playMusic("level_selection.mp3", true);  // as the menu does when it pushes the map
     LevelSelectionScene* map = openMap();
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(musicCount("level_selection.mp3"), 1);  // the first showing starts nothing
+    EXPECT_EQ(musicStarts("level_selection.mp3"), 1);  // the first showing starts nothing
 
     coverAndReturn([] {});
-    EXPECT_EQ(musicCount("level_selection.mp3"), 1);  // still playing: not restarted
+    EXPECT_EQ(musicStarts("level_selection.mp3"), 1);  // still playing: not restarted
 
     coverAndReturn([] { Utils::sharedUtils()->playMusic("world2.mp3", true); });
-    EXPECT_EQ(musicCount("level_selection.mp3"), 2);
+    EXPECT_EQ(musicStarts("level_selection.mp3"), 2);
     EXPECT_EQ(musicPlaying(), "level_selection.mp3");
 
     store()->setBoolForKey(kSoundKey, false);
     coverAndReturn([] { Utils::sharedUtils()->stopMusic(); });
-    EXPECT_EQ(musicCount("level_selection.mp3"), 2);  // the sound switch still rules
+    EXPECT_EQ(musicStarts("level_selection.mp3"), 2);  // the sound switch still rules
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_P(UnlockRule, OpensTheWorldOnlyWithEnoughStarsAndThePreviousWorldDone) {
         tap(tablePlace(map, 0));
         tapButton(map, 0);
         EXPECT_FALSE(map->navigating);
-        EXPECT_EQ(depth(), 2);
+        EXPECT_EQ(stackDepth(), 2);
     }
 }
 
@@ -176,7 +176,7 @@ TEST_F(MapSwitching, TheArrowsGoRoundTheFiveWorlds) {
                   std::to_string(expected + 1) + ". " + worldName(expected));
         EXPECT_EQ(map->mapBackground->getSpriteFrameName(), "world" + std::to_string(expected + 1) + ".png");
     }
-    EXPECT_EQ(effectCount("logo_sword.mp3"), int(presses.size()));
+    EXPECT_EQ(effects("logo_sword.mp3"), int(presses.size()));
 }
 
 TEST_F(MapSwitching, ATapTheDelayerRefusesChangesNothing) {
@@ -186,7 +186,7 @@ TEST_F(MapSwitching, ATapTheDelayerRefusesChangesNothing) {
     step(3);  // 0.05 s
     tapMenuItem(map->rightArrow);
     EXPECT_EQ(map->currentWorld, 1);
-    EXPECT_EQ(effectCount("logo_sword.mp3"), 1);
+    EXPECT_EQ(effects("logo_sword.mp3"), 1);
     EXPECT_TRUE(logContains("click delayer false"));
 }
 

@@ -189,8 +189,7 @@ TEST_F(AchievementTest, TrophiesWonTogetherAreStoredTogether) {
     utils()->totalMinions = 10;
     utils()->initAchievements();
     std::vector<CatalogEntry> won;
-    const auto left =
-        storetest::rowsLeftByKills(path, [&won, this] { won = utils()->getActivatedAchivements(); });
+    const auto left = storetest::rowsLeftByKills(path, [&won] { won = utils()->getActivatedAchivements(); });
     ASSERT_EQ(won.size(), 2u);
     ASSERT_EQ(left.size(), 2u);
     EXPECT_TRUE(left[0].empty());

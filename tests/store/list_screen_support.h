@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/UserDefault.h"
 #include "list_fixture.h"
 #include "services/GenericAlert.h"
+#include "store/CrystalsScene.h"
 #include "store/KineticList.h"
 #include "store/ScrollItem.h"
 #include "tests/level/level_support.h"
@@ -146,6 +148,23 @@ class ListScreenFixture : public leveltest::LevelFixture {
         EXPECT_EQ(wallet->getFontSize(), 48);
         EXPECT_EQ(wallet->getPosition(), eng::Vec2(20, 0));
         EXPECT_EQ(wallet->getDimensions(), eng::Size(220, 90));
+    }
+
+    // Presses the crystal counter through `press` and checks "CrystalsEnter" with `id` and the store sliding
+    // in; then a purchase there leaves `newWallet` in the wallet and the store pops back.
+    void visitCrystalStore(const std::function<void()>& press, const std::string& id, int newWallet) {
+        const std::string walletBefore = std::to_string(wallet());
+        press();
+        EXPECT_EQ(events("CrystalsEnter"),
+                  std::vector<std::string>{"crystals=" + walletBefore + ", id=" + id});
+        EXPECT_EQ(audioCalls("playEffect", "treasure_coins.mp3"), 1);
+        stepSeconds(0.6);
+        CrystalsScene* crystals = runningLayer<CrystalsScene>();
+        ASSERT_NE(crystals, nullptr);
+        store()->setIntegerForKey("saved_my_crystals", newWallet);
+        settle();
+        crystals->closePage();
+        step(2);
     }
 
     // The row's tiles in row order (every tile of these screens is ready once built).

@@ -139,16 +139,7 @@ TEST_F(TrophyRoom, BackPopsToWhatPushedItWithoutAnEvent) {
 
 TEST_F(TrophyRoom, TheCounterOpensTheStoreAndShowsTheNewWalletOnReturn) {
     AchievementsScene* room = showRoom();
-    room->crystalsPage();
-    EXPECT_EQ(events("CrystalsEnter"), std::vector<std::string>{"crystals=250, id=trophy"});
-    EXPECT_EQ(audioCalls("playEffect", "treasure_coins.mp3"), 1);
-    stepSeconds(0.6);
-    CrystalsScene* crystals = runningLayer<CrystalsScene>();
-    ASSERT_NE(crystals, nullptr);
-    store()->setIntegerForKey("saved_my_crystals", 900);
-    settle();
-    crystals->closePage();
-    step(2);
+    visitCrystalStore([room] { room->crystalsPage(); }, "trophy", 900);
     EXPECT_EQ(runningLayer<AchievementsScene>(), room);
     EXPECT_EQ(room->crystalsLabel->getString(), "900");
 }

@@ -117,17 +117,7 @@ TEST_F(Collection, BackPopsWithItsSoundAndNoEvent) {
 TEST_F(Collection, TheCounterOpensTheStoreAndShowsTheNewWalletOnReturn) {
     CollectionScene* collection = showCollection();
     EXPECT_EQ(collection->crystalsLabel->getString(), "250");
-    collection->crystalsPage();
-    EXPECT_EQ(events("CrystalsEnter"), std::vector<std::string>{"crystals=250, id=collection"});
-    EXPECT_EQ(audioCalls("playEffect", "treasure_coins.mp3"), 1);
-    stepSeconds(0.6);
-    CrystalsScene* crystals = runningLayer<CrystalsScene>();
-    ASSERT_NE(crystals, nullptr);
-
-    store()->setIntegerForKey("saved_my_crystals", 1250);  // a purchase in the store
-    settle();
-    crystals->closePage();
-    step(2);
+    visitCrystalStore([collection] { collection->crystalsPage(); }, "collection", 1250);
     EXPECT_EQ(runningLayer<CollectionScene>(), collection);
     EXPECT_EQ(collection->crystalsLabel->getString(), "1250");
     // The crystals tile counts what levels gave, not the wallet.

@@ -95,18 +95,7 @@ TEST_F(Shop, PlayShinesEveryFiveSecondsAndWobblesAllTheTime) {
 
 TEST_F(Shop, EveryShowSendsShopEnterAndTheCounterLeadsToTheStore) {
     EXPECT_EQ(events("ShopEnter"), std::vector<std::string>{"crystals=250"});
-    tapMenuItem(shop->crystalsButton);
-    EXPECT_EQ(events("CrystalsEnter"), std::vector<std::string>{"crystals=250, id=shop"});
-    EXPECT_EQ(audioCalls("playEffect", "treasure_coins.mp3"), 1);
-    stepSeconds(0.6);
-    CrystalsScene* crystals = runningLayer<CrystalsScene>();
-    ASSERT_NE(crystals, nullptr);
-    EXPECT_EQ(events("ShopEnter").size(), 1u);
-
-    store()->setIntegerForKey("saved_my_crystals", 740);  // bought in the store
-    settle();
-    crystals->closePage();
-    step(2);
+    visitCrystalStore([this] { tapMenuItem(shop->crystalsButton); }, "shop", 740);
     EXPECT_EQ(runningLayer<ShopScene>(), shop);
     EXPECT_EQ(shop->crystalsLabel->getString(), "740");
     EXPECT_EQ(events("ShopEnter"), (std::vector<std::string>{"crystals=250", "crystals=740"}));
