@@ -14,6 +14,18 @@
 
 namespace sheettest {
 
+// The first child of the running scene that is a T.
+template <typename T>
+T* runningLayer() {
+    return layerOf<T>();
+}
+
+// The first child of `parent` that is a T.
+template <typename T>
+T* childOf(const eng::Node* parent) {
+    return layerOf<T>(parent);
+}
+
 // The window widths every layout is checked at (the design height is 640).
 struct Window {
     const char* name;
