@@ -225,6 +225,7 @@ bool GameScene::init() {
     background = eng::Sprite::create(name + ".jpg");
     if (background == nullptr) return fail(name, "no picture " + name + ".jpg");
     levelLayer = eng::Layer::create();
+    levelLayer->setWatchesChildren(true);  // for the depth pass: only what moved can change its depth
     addChild(levelLayer);
     background->setAnchorPoint({0, 0});
     levelLayer->addChild(background);
@@ -580,8 +581,12 @@ void GameScene::update(float dt) {
     if (tutorialActive || spotlightShown || reviveShown) return;
 
     // 6. Depth: the picture, then the route dots, then floor objects, then everything else by -y. Only a
-    // changed order marks the layer for re-sorting, and the sort keeps equals in their order.
-    for (eng::Node* child : levelLayer->getChildren()) {
+    // changed order marks the layer for re-sorting, and the sort keeps equals in their order. The layer
+    // hands out just the children added, moved or re-tagged since the last pass (in draw order, as a pass
+    // over all of them would meet them): the others' depth stands.
+    std::vector<eng::Node*> changed;
+    levelLayer->takeChangedChildren(changed);
+    for (eng::Node* child : changed) {
         int z;
         if (child == background) {
             z = kBackgroundZ;
