@@ -142,6 +142,10 @@ class MenuScene : public eng::Layer, public WrapperXDelegate {
     MenuScene() = default;
     void createKeys(int halfW, int halfH);
     void createCornerButtons();
+    // A key that opens a screen: the debouncer, the event with the wallet, the push and its sound.
+    void enterScreen(const char* event, eng::Scene* (*screen)(), const char* what);
+    // Slides a panel to its open or its parking place and swaps which menus take taps.
+    void slidePanel(eng::Sprite* panel, eng::Menu* panelMenu, bool open);
     // Recomputes videoWaitSeconds from the stored start (capped at the full wait) and writes the label.
     void refreshVideoWait();
 
