@@ -23,15 +23,20 @@ struct Result {
     std::string product;  // after "com.tarvenco.zelvar.cr"; "?" followed by a whole id for others
 };
 
+// The state after the results: the wallet, the purchase count, the bursts shown, the offer the tiles sell.
+struct Outcome {
+    int wallet;
+    int purchases;
+    int bursts;
+    bool doubled;
+};
+
 struct ResultCase {
     const char* name;
     int purchasesBefore;
     std::vector<Result> results;
-    int walletAfter;
-    int purchasesAfter;
-    int bursts;
-    bool doubledAfter;
-    std::vector<std::string> completed;
+    Outcome after;
+    std::vector<std::string> completed;  // the events' parameters
     std::vector<std::string> failed;
 };
 
@@ -49,57 +54,39 @@ std::vector<ResultCase> resultCases() {
         {"FirstPurchaseOfADoubledPack",
          0,
          {{true, "3b"}},
-         2250,
-         1,
-         1,
-         false,
+         {2250, 1, 1, false},
          {"crystals=2250, " + base + "3b, value=2000"},
          {}},
         {"ThenThePlainPackAndTheDoubledIdAgain",
          0,
          {{true, "3b"}, {true, "3"}, {true, "3b"}},
-         5250,
-         3,
-         3,
-         false,
+         {5250, 3, 3, false},
          {"crystals=2250, " + base + "3b, value=2000", "crystals=3250, " + base + "3, value=1000",
           "crystals=5250, " + base + "3b, value=2000"},
          {}},
         {"APlainIdWhileTheDoubledOfferShows",
          0,
          {{true, "3"}},
-         1250,
-         1,
-         1,
-         false,
+         {1250, 1, 1, false},
          {"crystals=1250, " + base + "3, value=1000"},
          {}},
         {"AFailedPurchase",
          0,
          {{false, "1b"}},
-         250,
-         0,
-         0,
-         true,
+         {250, 0, 0, true},
          {},
          {"crystals=250, " + base + "1b, value=300"}},
         {"AFailureThenTheSuccess",
          2,
          {{false, "6"}, {true, "6"}},
-         7750,
-         3,
-         1,
-         false,
+         {7750, 3, 1, false},
          {"crystals=7750, " + base + "6, value=7500"},
          {"crystals=250, " + base + "6, value=7500"}},
-        {"AnEmptyId", 0, {{true, "?"}}, 250, 0, 0, true, {}, {}},
+        {"AnEmptyId", 0, {{true, "?"}}, {250, 0, 0, true}, {}, {}},
         {"AnIdOfNoProduct",
          0,
          {{true, "?com.tarvenco.zelvar.cr9"}, {false, "?cr1"}},
-         250,
-         0,
-         0,
-         true,
+         {250, 0, 0, true},
          {},
          {}},
     };
@@ -118,17 +105,17 @@ TEST_P(StoreResults, AreCreditedOnceShownOnceAndSentOnce) {
     for (const Result& r : c.results)
         PurchaseHandler::purchaseResult(r.success, idOf(r.product));
 
-    EXPECT_EQ(wallet(), c.walletAfter);
-    EXPECT_EQ(purchases(), c.purchasesAfter);
+    EXPECT_EQ(wallet(), c.after.wallet);
+    EXPECT_EQ(purchases(), c.after.purchases);
     EXPECT_EQ(crystals->crystalsLabel->getString(),
-              std::to_string(c.walletAfter == 250 ? 250 : c.walletAfter));
-    EXPECT_EQ(childrenOf<CrystalsAnim>(crystals).size(), static_cast<size_t>(c.bursts));
+              std::to_string(c.after.wallet == 250 ? 250 : c.after.wallet));
+    EXPECT_EQ(childrenOf<CrystalsAnim>(crystals).size(), static_cast<size_t>(c.after.bursts));
     EXPECT_EQ(events("CrystalsBuyCompleted"), c.completed);
     EXPECT_EQ(events("CrystalsBuyFailed"), c.failed);
     EXPECT_THAT(menu->answers, IsEmpty()) << "the menu below is not shown purchases";
 
-    EXPECT_EQ(crystals->doubledOffer, c.doubledAfter);
-    const std::string suffix = c.doubledAfter ? "b" : "";
+    EXPECT_EQ(crystals->doubledOffer, c.after.doubled);
+    const std::string suffix = c.after.doubled ? "b" : "";
     std::vector<std::string> expected;
     for (int i = 1; i <= 6; ++i)
         expected.push_back(kId + std::to_string(i) + suffix);
@@ -139,7 +126,7 @@ TEST_P(StoreResults, AreCreditedOnceShownOnceAndSentOnce) {
     // The bursts run their 3 s and go; nothing more is paid.
     stepSeconds(4);
     EXPECT_THAT(childrenOf<CrystalsAnim>(crystals), IsEmpty());
-    EXPECT_EQ(wallet(), c.walletAfter);
+    EXPECT_EQ(wallet(), c.after.wallet);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StoreResults, ::testing::ValuesIn(resultCases()),

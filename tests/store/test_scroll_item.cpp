@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Label.h"
@@ -78,176 +79,107 @@ CatalogEntry revive() {
             {CatalogKey::Button, "100"}};
 }
 
+// What a tile of one kind looks like once built; made from the common layout and the kind's changes.
 struct LayoutCase {
-    const char* name;
+    const char* name = "";
     CatalogEntry entry;
-    ScrollItemKind kind;
-    eng::Vec2 title;
-    float titleSize;
-    eng::Vec2 icon;
-    float iconHeight;
-    eng::Vec2 desc;
-    float descSize;
-    const char* mainFrame;
-    bool mainVisible;
-    eng::Vec2 main;
-    float mainScale;
-    float buttonSize;
-    const char* buttonText;
-    const char* optionFrame;
-    bool optionVisible;
-    eng::Vec2 option;
-    float optionScale;
-    float optionSize;
-    bool optionLabelVisible;
-    bool badgeVisible;
-    eng::Vec2 badge;
-    bool diamondVisible;
-    bool amountVisible;
-    eng::Vec2 amount;
+    ScrollItemKind kind = ScrollItemKind::Other;
+    eng::Vec2 title{152.5f, 360};  // 410 less the title's 50-point box
+    float titleSize = 24;
+    eng::Vec2 icon{152.5f, 285};
+    float iconHeight = 0;  // the height the icon is given; 0: the frame's own
+    eng::Vec2 desc{152.5f, 180};
+    float descSize = 20;
+    const char* mainFrame = "CrystalPack_Button.png";
+    bool mainVisible = true;
+    eng::Vec2 main{152.5f, 40};
+    float mainScale = 1;
+    float buttonSize = 24;
+    std::string buttonText;
+    // Made as "Button_PLAY.png" outside pre-level and achievement tiles, then painted green by the state.
+    const char* optionFrame = "CrystalPack_Button_Green.png";
+    bool optionVisible = false;
+    eng::Vec2 option{152.5f, 60};
+    float optionScale = 1;
+    float optionSize = 24;
+    bool optionLabelVisible = false;
+    bool badgeVisible = false;
+    eng::Vec2 badge{305, 410};
+    bool diamondVisible = false;
+    bool amountVisible = false;
+    eng::Vec2 amount{152.5f, 80};
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The option button's picture is made as the table says ("Button_PLAY.png" outside pre-level and achievement
-// tiles), then the state of creation paints it: green for a plain state.
+// The common layout for an entry of that kind.
+LayoutCase commonLayout(const char* name, CatalogEntry entry, ScrollItemKind kind) {
+    LayoutCase c;
+    c.name = name;
+    c.entry = std::move(entry);
+    c.kind = kind;
+    return c;
+}
+
 std::vector<LayoutCase> layoutCases() {
-    return {
-        {"CrystalPack",
-         crystalPack(),
-         ScrollItemKind::Crystals,
-         {152.5f, 370},
-         28,
-         {152.5f, 245},
-         200,
-         {152.5f, 130},
-         24,
-         "CrystalPack_Button.png",
-         true,
-         {152.5f, 30},
-         1,
-         36,
-         "0,99 EUR",
-         "CrystalPack_Button_Green.png",
-         false,
-         {152.5f, 60},
-         1,
-         24,
-         false,
-         false,
-         {305, 410},
-         false,
-         false,
-         {152.5f, 80}},
-        {"PreLevel",
-         preLevel(),
-         ScrollItemKind::PreLevel,
-         {152.5f, 380},
-         24,
-         {152.5f, 295},
-         120,
-         {152.5f, 180},
-         20,
-         "Key_BuyCrystal.png",
-         true,
-         {152.5f, 20},
-         0.6f,
-         44,
-         "50",
-         "CrystalPack_Button_Green.png",
-         true,
-         {152.5f, 70},
-         0.8f,
-         36,
-         true,
-         true,
-         {305, 335},
-         false,
-         false,
-         {152.5f, 80}},
-        {"Collection",
-         collection(),
-         ScrollItemKind::Collection,
-         {152.5f, 370},
-         24,
-         {152.5f, 245},
-         150,
-         {152.5f, 135},
-         20,
-         "CrystalPack_Button.png",
-         false,
-         {152.5f, 30},
-         1,
-         24,
-         "",
-         "CrystalPack_Button_Green.png",
-         false,
-         {152.5f, 60},
-         1,
-         24,
-         false,
-         false,
-         {305, 410},
-         false,
-         true,
-         {152.5f, 70}},
-        {"LockedAchievement",
-         achievement("0"),
-         ScrollItemKind::Achievement,
-         {152.5f, 370},
-         24,
-         {152.5f, 245},
-         150,
-         {152.5f, 135},
-         20,
-         "CrystalPack_Button.png",
-         false,
-         {152.5f, 30},
-         1,
-         24,
-         "\xE2\x97\x8A"
-         "10",
-         "CrystalPack_Button_Green.png",
-         false,
-         {110, 50},
-         0.7f,
-         36,
-         true,
-         false,
-         {305, 410},
-         true,
-         true,
-         {152.5f, 70}},
-        // Any other type keeps the common layout: the icon unscaled.
-        {"Revive",
-         revive(),
-         ScrollItemKind::Other,
-         {152.5f, 360},
-         24,
-         {152.5f, 285},
-         80,
-         {152.5f, 180},
-         20,
-         "CrystalPack_Button.png",
-         true,
-         {152.5f, 40},
-         1,
-         24,
-         "100",
-         "CrystalPack_Button_Green.png",
-         false,
-         {152.5f, 60},
-         1,
-         24,
-         false,
-         false,
-         {305, 410},
-         false,
-         false,
-         {152.5f, 80}},
-    };
+    LayoutCase pack = commonLayout("CrystalPack", crystalPack(), ScrollItemKind::Crystals);
+    pack.title = {152.5f, 370};
+    pack.titleSize = 28;
+    pack.icon = {152.5f, 245};
+    pack.iconHeight = 200;
+    pack.desc = {152.5f, 130};
+    pack.descSize = 24;
+    pack.main = {152.5f, 30};
+    pack.buttonSize = 36;
+    pack.buttonText = "0,99 EUR";
+
+    LayoutCase bonus = commonLayout("PreLevel", preLevel(), ScrollItemKind::PreLevel);
+    bonus.title = {152.5f, 380};
+    bonus.icon = {152.5f, 295};
+    bonus.iconHeight = 120;
+    bonus.mainFrame = "Key_BuyCrystal.png";
+    bonus.main = {152.5f, 20};
+    bonus.mainScale = 0.6f;
+    bonus.buttonSize = 44;
+    bonus.buttonText = "50";  // the cost, not the button text
+    bonus.optionVisible = true;
+    bonus.option = {152.5f, 70};
+    bonus.optionScale = 0.8f;
+    bonus.optionSize = 36;
+    bonus.optionLabelVisible = true;
+    bonus.badgeVisible = true;
+    bonus.badge = {305, 335};
+
+    LayoutCase counter = commonLayout("Collection", collection(), ScrollItemKind::Collection);
+    counter.title = {152.5f, 370};
+    counter.icon = {152.5f, 245};
+    counter.iconHeight = 150;
+    counter.desc = {152.5f, 135};
+    counter.mainVisible = false;
+    counter.main = {152.5f, 30};
+    counter.amountVisible = true;
+    counter.amount = {152.5f, 70};
+
+    LayoutCase trophy = counter;
+    trophy.name = "LockedAchievement";
+    trophy.entry = achievement("0");
+    trophy.kind = ScrollItemKind::Achievement;
+    trophy.buttonText =
+        "\xE2\x97\x8A"
+        "10";
+    trophy.option = {110, 50};
+    trophy.optionScale = 0.7f;
+    trophy.optionSize = 36;
+    trophy.optionLabelVisible = true;
+    trophy.diamondVisible = true;
+
+    // Any other type keeps the common layout: the icon unscaled.
+    LayoutCase other = commonLayout("Revive", revive(), ScrollItemKind::Other);
+    other.buttonText = "100";
+
+    return {pack, bonus, counter, trophy, other};
 }
 
 class TileLayout : public ScrollItemTest, public ::testing::WithParamInterface<LayoutCase> {};
@@ -271,7 +203,8 @@ TEST_P(TileLayout, ChildrenLandWhereTheTablesPutThem) {
     EXPECT_EQ(tile->titleLabel->getVerticalAlignment(), eng::TextVAlignment::CENTER);
 
     EXPECT_EQ(tile->iconSprite->getPosition(), c.icon);
-    EXPECT_FLOAT_EQ(tile->iconSprite->getContentSize().height * tile->iconSprite->getScaleY(), c.iconHeight);
+    const float iconHeight = c.iconHeight > 0 ? c.iconHeight : tile->iconSprite->getContentSize().height;
+    EXPECT_FLOAT_EQ(tile->iconSprite->getContentSize().height * tile->iconSprite->getScaleY(), iconHeight);
     EXPECT_FLOAT_EQ(tile->iconSprite->getScaleX(), tile->iconSprite->getScaleY()) << "a uniform scale";
 
     EXPECT_EQ(tile->descLabel->getPosition(), c.desc);
