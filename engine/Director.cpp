@@ -9,7 +9,10 @@
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture.h"
 #include "engine/Transition.h"
+#include "engine/UserDefault.h"
 #include "engine/View.h"
 
 namespace eng {
@@ -79,6 +82,7 @@ void Director::stepMicros(int64_t dtMicros) {
         tearDownScenes();
         _endApplied = true;
         PoolManager::drain();
+        UserDefault::endFrame();
         return;
     }
     ++_totalFrames;
@@ -98,6 +102,16 @@ void Director::stepMicros(int64_t dtMicros) {
     _scheduler->endFrame();
     // 6. deferred releases
     PoolManager::drain();
+    // 7. a store write group left open by mistake is committed here
+    UserDefault::endFrame();
+    // 8. cache purge
+    if (_purgeRequested) applyPurge();
+}
+
+void Director::applyPurge() {
+    _purgeRequested = false;
+    SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    TextureCache::getInstance()->removeUnusedTextures();
 }
 
 // ---------------------------------------------------------------- scene stack

@@ -9,7 +9,9 @@
 //  3. actions (ActionManager::update);
 //  4. per-frame updates (Node::update), in scheduling order;
 //  5. interval timers;
-//  6. the autorelease pool is drained.
+//  6. the autorelease pool is drained;
+//  7. a saved-game write group still open is committed (UserDefault::endFrame);
+//  8. a cache purge asked for during the frame (purgeCachedData) is applied.
 // While paused, 3-5 are skipped (and transitions stand still); while the animation is stopped,
 // step does nothing at all.
 #pragma once
@@ -81,6 +83,14 @@ class Director {
     void startAnimation() { _animating = true; }
     bool isAnimating() const { return _animating; }
 
+    // Frees what the caches hold for nobody: sprite frames that came from no atlas and that nothing else
+    // retains, then textures that no frame or node retains (there are no font atlases in this stand-in).
+    // Frames loaded from an atlas stay until their atlas is removed, and so do their textures. Applied at
+    // the end of the frame, after the pool drain, so nodes removed during the frame no longer count as
+    // users; asked for between frames, it waits for the end of the next one.
+    void purgeCachedData() { _purgeRequested = true; }
+    bool isPurgePending() const { return _purgeRequested; }
+
     Scheduler* getScheduler() const { return _scheduler; }
     ActionManager* getActionManager() const { return _actionManager; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
@@ -103,6 +113,7 @@ class Director {
     void advanceTransition(int64_t dtMicros);
     void finishTransition();
     void tearDownScenes();
+    void applyPurge();
 
     std::vector<Scene*> _stack;  // retained; back() is on top
     std::vector<Request> _requests;
@@ -123,6 +134,7 @@ class Director {
     bool _animating = true;
     bool _endRequested = false;
     bool _endApplied = false;
+    bool _purgeRequested = false;
 };
 
 }  // namespace eng

@@ -56,7 +56,26 @@ void FileUtils::resetInstance() {
 std::vector<std::string> FileUtils::defaultSearchPaths() {
     const char* env = std::getenv("TAVO_ASSETS");
     if (env != nullptr && env[0] != '\0') return {env};
+    const std::string beside = assetDirBeside(executableDir());
+    if (!beside.empty()) return {beside};
     return {GAME_ASSET_DIR};
+}
+
+std::string FileUtils::assetDirBeside(const std::string& dir) {
+    if (dir.empty()) return "";
+    std::error_code ec;
+    for (fs::path at = fs::path(dir); !at.empty(); at = at.parent_path()) {
+        const fs::path candidate = at / "share" / "tavo" / "assets";
+        if (fs::is_directory(candidate, ec)) return candidate.string();
+        if (at == at.parent_path()) break;
+    }
+    return "";
+}
+
+std::string FileUtils::executableDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? "" : exe.parent_path().string();
 }
 
 FileUtils::FileUtils() : searchPaths_(defaultSearchPaths()) {}

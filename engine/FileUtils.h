@@ -15,8 +15,15 @@ class FileUtils {
     // Drops the instance; the next getInstance() starts again with the default paths.
     static void resetInstance();
 
-    // Default search path: the env variable TAVO_ASSETS when set and not empty, else GAME_ASSET_DIR.
+    // Default search path: the env variable TAVO_ASSETS when set and not empty, else the asset pack beside
+    // the running program (assetDirBeside), else the source tree's pack the build was made from.
     static std::vector<std::string> defaultSearchPaths();
+    // The first "share/tavo/assets" directory found going up from `dir`: <prefix>/bin finds the installed
+    // <prefix>/share/tavo/assets, and a program inside a build tree finds the copy at the tree's top,
+    // wherever the tree was moved. "" when there is none.
+    static std::string assetDirBeside(const std::string& dir);
+    // The directory of the running program; "" when it cannot be told.
+    static std::string executableDir();
 
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path, bool front = false);

@@ -24,16 +24,28 @@ std::string number(float v) {
     return s;
 }
 
-void dumpNode(const Node* node, int depth, std::string& out) {
+int countNodes(const Node* node) {
+    int count = 1;
+    for (const Node* child : node->getChildren())
+        count += countNodes(child);
+    return count;
+}
+
+// `leftOut` is null to print every node, else it counts the hidden subtrees' nodes left out.
+void dumpNode(const Node* node, int depth, std::string& out, int* leftOut) {
+    if (leftOut != nullptr && !node->isVisible()) {
+        *leftOut += countNodes(node);
+        return;
+    }
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
     out += node->describe();
     const std::string common = describeCommon(node);
     if (!common.empty()) out += " " + common;
     out += "\n";
     for (const Node* child : node->getChildren())
-        dumpNode(child, depth + 1, out);
+        dumpNode(child, depth + 1, out, leftOut);
     if (auto* transition = dynamic_cast<const TransitionScene*>(node)) {
-        if (Scene* in = transition->getInScene()) dumpNode(in, depth + 1, out);
+        if (Scene* in = transition->getInScene()) dumpNode(in, depth + 1, out, leftOut);
     }
 }
 
@@ -57,7 +69,14 @@ std::string describeCommon(const Node* node) {
 
 std::string dumpTree(const Node* root) {
     std::string out;
-    if (root) dumpNode(root, 0, out);
+    if (root) dumpNode(root, 0, out, nullptr);
+    return out;
+}
+
+std::string dumpVisibleTree(const Node* root, int& leftOut) {
+    std::string out;
+    leftOut = 0;
+    if (root) dumpNode(root, 0, out, &leftOut);
     return out;
 }
 

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # CI: plays every sample level with the headless player, each in a run of its own (a new saved game, the
-# level's own attempts), and fails when a level cannot be won within its attempts. Uses the debug build of
-# tools/test.sh (built here when missing); extra arguments go to every run (e.g. --attempts 3).
+# level's own attempts), and fails when a level cannot be won within its attempts. Uses the release build
+# (configured and brought up to date here); TAVO_PLAYER names another player binary. Extra arguments go to
+# every run (e.g. --attempts 3). Every build plays the same game, so the release one plays it fastest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-player=${TAVO_PLAYER:-build/debug/platform/desktop/tavo_player}
-if [ ! -x "$player" ]; then
-  cmake --preset debug >/dev/null
-  cmake --build build/debug --target tavo_player
+player=${TAVO_PLAYER:-}
+if [ -z "$player" ]; then
+  player=build/release/platform/desktop/tavo_player
+  if ! built=$( ([ -f build/release/CMakeCache.txt ] || cmake --preset release) 2>&1 &&
+    cmake --build build/release --target tavo_player 2>&1); then
+    echo "$built" >&2
+    exit 1
+  fi
 fi
 won=0
 failed=()

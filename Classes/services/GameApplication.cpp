@@ -6,6 +6,7 @@
 #include "engine/View.h"
 #include "frontend/LogoScene.h"
 #include "services/Utils.h"
+#include "services/WrapperX.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
     director->runWithScene(LogoScene::scene());
     director->resume();
+    // Purchases the activity reported before the engine ran are credited at the first frame.
+    takeEarlyActivityAnswers();
 
     eng::Audio* audio = eng::Audio::getInstance();
     for (const char* effect : kEffects)

@@ -213,6 +213,8 @@ void Utils::saveCollectionStats() {
     for (const Counter& c : kCounters) {
         this->*c.total = saturate(static_cast<int64_t>(this->*c.total) + this->*c.level);
     }
+    // The nine totals of one level end reach the disk together.
+    eng::UserDefault::Transaction group;
     eng::UserDefault* store = eng::UserDefault::getInstance();
     for (const Counter& c : kCounters)
         store->setIntegerForKey(c.key, this->*c.total);
@@ -429,6 +431,7 @@ void Utils::initAchievements() {
 }
 
 std::vector<CatalogEntry> Utils::getActivatedAchivements() {
+    eng::UserDefault::Transaction group;  // the trophies won at one moment are stored together
     std::vector<CatalogEntry> unlocked;
     bool starsRead = false;
     int32_t stars = 0;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "services/WrapperXDelegate.h"
 
@@ -13,8 +14,9 @@ class WrapperX {
     // Created on first use and never destroyed.
     static WrapperX* sharedWrapperX();
 
-    // The receiver of the activity side's answers, or nullptr. Not owned: whoever registers must clear or
-    // replace the registration before it goes away. Engine thread only.
+    // The one receiver of the activity side's answers, or nullptr (answers are then dropped); replaces the
+    // previous one at once. Not owned: a delegate that is destroyed while registered unregisters itself.
+    // Engine thread only.
     void setDelegate(WrapperXDelegate* d) { delegate = d; }
     WrapperXDelegate* getDelegate() const { return delegate; }
 
@@ -30,10 +32,16 @@ class WrapperX {
     // One analytics event; numbers travel as decimal text.
     void sendFlurry(const std::string& name, const std::map<std::string, std::string>& params);
 
-    WrapperXDelegate* delegate = nullptr;
-
   private:
+    friend class WrapperXDelegate;
     WrapperX() = default;
+    // A delegate registered through registerReplacing: its previous delegate is kept valid from now on.
+    void trackPrevious(WrapperXDelegate* holder);
+    // A delegate is being destroyed: nothing may point at it any more.
+    void delegateGone(WrapperXDelegate* gone);
+
+    WrapperXDelegate* delegate = nullptr;
+    std::vector<WrapperXDelegate*> holders;  // delegates with a previous one to keep valid; not owned
 };
 
 // The platform layer: one function per static method of the activity classes. platform/android calls
@@ -48,3 +56,6 @@ void goToMarketJNI(const std::string& productId);
 void openUrlJNI(const std::string& url);
 // Parameters are handed over in key order (byte-wise ascending).
 void sendFlurryMapJNI(const std::string& name, const std::map<std::string, std::string>& params);
+// Engine thread, once the director exists: hands the answers that arrived before the engine ran (purchase
+// results, which must not be lost) to the engine's hand-over queue, so the next frame delivers them.
+void takeEarlyActivityAnswers();

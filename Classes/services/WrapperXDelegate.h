@@ -1,12 +1,25 @@
 // What the activity side answers (videos, purchases, prices), as a second base for the screens that want
 // it. Every answer has a harmless default, so a screen overrides only what it uses.
+//
+// A delegate never outlives its registration: when one is destroyed while WrapperX holds it, the bridge
+// falls back to the delegate it had replaced (see registerReplacing), or to none; and a delegate that kept
+// the destroyed one as its previous delegate keeps that one's previous instead. So no pointer the bridge or
+// a delegate holds ever dangles, whatever order the screens are torn down in.
 #pragma once
 
 #include <string>
 
 class WrapperXDelegate {
   public:
-    virtual ~WrapperXDelegate() = default;
+    WrapperXDelegate() = default;
+    // A delegate is a screen with an identity of its own: never copied.
+    WrapperXDelegate(const WrapperXDelegate&) = delete;
+    WrapperXDelegate& operator=(const WrapperXDelegate&) = delete;
+    virtual ~WrapperXDelegate();
+
+    // The delegate that was registered when this one registered itself with registerReplacing; nullptr
+    // when there was none, when this one registered plainly, or once no live one is left. Not owned.
+    WrapperXDelegate* previousDelegate() const { return previous; }
 
     // Ads and the more-apps wall: never called by this version of the activity side.
     virtual bool shouldRequestInterstitial(const std::string& /*location*/) { return true; }
@@ -39,4 +52,17 @@ class WrapperXDelegate {
     // One entry of the store's price list, after clearPriceInfos began a new list.
     virtual void addPriceInfo(const std::string& /*productId*/, const std::string& /*price*/) {}
     virtual void clearPriceInfos() {}
+
+  protected:
+    // Registers this delegate with WrapperX and keeps the one it replaces as previousDelegate. Registering
+    // again while registered changes nothing.
+    void registerReplacing();
+    // Hands the registration back to previousDelegate (nullptr clears it), only while this one still holds
+    // it: a screen registered after this one keeps its registration.
+    void restorePrevious();
+
+  private:
+    friend class WrapperX;
+    WrapperXDelegate* previous = nullptr;  // kept valid by WrapperX
+    bool holdsPrevious = false;            // registered through registerReplacing; WrapperX tracks it
 };

@@ -1,15 +1,21 @@
 // The activity's answers. They arrive on whatever thread the activity uses, while the delegates touch
 // engine objects, so each answer is copied into owned values at once and queued for the engine thread.
 // The delegate is looked up only when the queued call runs: a screen that cleared its registration in
-// between is never called, and no lock is needed around WrapperX::delegate.
+// between is never called, and no lock is needed around the registration.
+// Purchase results go to the purchase handler instead, which credits them whatever is registered; one that
+// arrives before the engine runs waits here until the engine takes it (takeEarlyActivityAnswers), since a
+// paid purchase must never be dropped.
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ActivityJni.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
+#include "services/PurchaseHandler.h"
 #include "services/WrapperX.h"
 #include "services/WrapperXDelegate.h"
 
@@ -28,7 +34,44 @@ void deliverOnEngineThread(const char* what, std::function<void(WrapperXDelegate
     });
 }
 
+struct EarlyPurchase {
+    bool success;
+    std::string productId;
+};
+
+std::mutex earlyMutex;
+std::vector<EarlyPurchase> earlyPurchases;  // guarded by earlyMutex; arrival order
+
+void queuePurchase(eng::Director* director, bool success, std::string productId) {
+    director->getScheduler()->performFunctionInEngineThread(
+        [success, id = std::move(productId)]() { PurchaseHandler::purchaseResult(success, id); });
+}
+
+// With earlyMutex held: the waiting results go first, in their order.
+void flushEarlyPurchases(eng::Director* director) {
+    for (EarlyPurchase& early : earlyPurchases)
+        queuePurchase(director, early.success, std::move(early.productId));
+    earlyPurchases.clear();
+}
+
+void deliverPurchase(bool success, std::string productId) {
+    std::lock_guard<std::mutex> lock(earlyMutex);
+    eng::Director* director = eng::Director::peekInstance();
+    if (director == nullptr) {
+        eng::log("activity: purchase result for %s waits for the engine", productId.c_str());
+        earlyPurchases.push_back({success, std::move(productId)});
+        return;
+    }
+    flushEarlyPurchases(director);
+    queuePurchase(director, success, std::move(productId));
+}
+
 }  // namespace
+
+void takeEarlyActivityAnswers() {
+    std::lock_guard<std::mutex> lock(earlyMutex);
+    if (eng::Director* director = eng::Director::peekInstance()) flushEarlyPurchases(director);
+}
 
 extern "C" {
 
@@ -46,8 +89,7 @@ JNIEXPORT void JNICALL Java_com_tarvenco_zelvar_google_FullActivity_InappCallbac
     const bool ok = success != JNI_FALSE;
     std::string id;
     GetJStringContent(env, productId, id);
-    deliverOnEngineThread("InappCallback",
-                          [ok, id = std::move(id)](WrapperXDelegate& d) { d.InappCallback(ok, id); });
+    deliverPurchase(ok, std::move(id));
 }
 
 JNIEXPORT void JNICALL Java_com_tarvenco_zelvar_google_FullActivity_addPriceInfo(JNIEnv* env,

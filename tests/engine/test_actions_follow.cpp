@@ -15,6 +15,9 @@ struct FollowCase {
     Vec2 followed;
     Vec2 layer;  // expected layer position on the 960 x 640 screen (centre 480, 320)
 };
+void PrintTo(const FollowCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FollowClamp : public ActionsTest, public ::testing::WithParamInterface<FollowCase> {};
 

@@ -65,6 +65,9 @@ struct FadeCase {
     uint8_t half;
     uint8_t end;
 };
+void PrintTo(const FadeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Fades : public ActionsTest, public ::testing::WithParamInterface<FadeCase> {};
 
@@ -104,6 +107,13 @@ struct BlinkCase {
     bool visibleAtStart;
     int stopAtFrame;  // 0: let it end
 };
+std::string blinkName(const BlinkCase& c) {
+    return std::string(c.visibleAtStart ? "Shown" : "Hidden") +
+           (c.stopAtFrame == 0 ? "ToTheEnd" : "StoppedAtFrame" + std::to_string(c.stopAtFrame));
+}
+void PrintTo(const BlinkCase& c, std::ostream* out) {
+    *out << blinkName(c);
+}
 
 class BlinkRestore : public ActionsTest, public ::testing::WithParamInterface<BlinkCase> {};
 
@@ -124,7 +134,8 @@ TEST_P(BlinkRestore, EndsWithTheVisibilityItFound) {
 // Frame 3 is inside a hidden half-blink, frame 9 inside a shown one.
 INSTANTIATE_TEST_SUITE_P(Cases, BlinkRestore,
                          ::testing::Values(BlinkCase{true, 0}, BlinkCase{false, 0}, BlinkCase{true, 3},
-                                           BlinkCase{false, 9}, BlinkCase{true, 59}));
+                                           BlinkCase{false, 9}, BlinkCase{true, 59}),
+                         [](const auto& info) { return blinkName(info.param); });
 
 TEST_F(ActionsTest, BlinkAlternatesInEvenSlices) {
     Node* node = addNode();

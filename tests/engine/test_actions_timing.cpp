@@ -13,6 +13,9 @@ struct DelayCase {
     float seconds;
     int frame;  // first frame (1/60 s each) at which the delay has passed
 };
+void PrintTo(const DelayCase& c, std::ostream* out) {
+    *out << c.seconds << " s, frame " << c.frame;
+}
 
 class DelayFrames : public ActionsTest, public ::testing::WithParamInterface<DelayCase> {};
 
@@ -31,7 +34,8 @@ TEST_P(DelayFrames, CallbackAfterDelayFiresOnTheExactFrame) {
 INSTANTIATE_TEST_SUITE_P(Seconds, DelayFrames,
                          ::testing::Values(DelayCase{0.5f, 30}, DelayCase{1.0f, 60}, DelayCase{0.1f, 6},
                                            DelayCase{0.25f, 15}, DelayCase{4.0f, 240}, DelayCase{0.2f, 12},
-                                           DelayCase{1.0f / 60.0f, 1}));
+                                           DelayCase{1.0f / 60.0f, 1}),
+                         [](const auto& info) { return "Frame" + std::to_string(info.param.frame); });
 
 TEST_F(ActionsTest, SequenceCarriesTheRestOfAFrameIntoTheNextPart) {
     // 0.21 s ends inside frame 13; the next 0.29 s must count from there (frame 30 in all), not from the
@@ -122,6 +126,9 @@ struct RepeatCase {
     float period;
     int lastFrame;  // frame of the last callback
 };
+void PrintTo(const RepeatCase& c, std::ostream* out) {
+    *out << c.times << " times every " << c.period << " s";
+}
 
 class RepeatCounts : public ActionsTest, public ::testing::WithParamInterface<RepeatCase> {};
 
@@ -145,7 +152,11 @@ TEST_P(RepeatCounts, RunsExactlyNTimesOnTime) {
 INSTANTIATE_TEST_SUITE_P(Times, RepeatCounts,
                          ::testing::Values(RepeatCase{3, 0.1f, 18}, RepeatCase{1, 0.5f, 30},
                                            RepeatCase{5, 0.5f, 150}, RepeatCase{0, 0.5f, 0},
-                                           RepeatCase{30, 0.1f, 180}));
+                                           RepeatCase{30, 0.1f, 180}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.times) + "TimesToFrame" +
+                                    std::to_string(info.param.lastFrame);
+                         });
 
 TEST_F(ActionsTest, RepeatOfAZeroDurationActionRunsAllTimesInOneFrame) {
     Node* node = addNode();

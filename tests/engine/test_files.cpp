@@ -74,13 +74,17 @@ TEST_F(FilesTest, ReadsWholeFilesAndMissingGivesEmptyWithALogLine) {
     EXPECT_TRUE(capture.contains("file not found: nothing.bin"));
 }
 
-TEST_F(FilesTest, DefaultSearchPathIsTheAssetDirUnlessTavoAssetsIsSet) {
+TEST_F(FilesTest, DefaultSearchPathIsThePackBesideTheProgramUnlessTavoAssetsIsSet) {
     const char* old = std::getenv("TAVO_ASSETS");
     const std::string saved = old ? old : "";
+    // This test program lives in a build tree, which holds a copy of the pack at its top.
+    const std::string beside = eng::FileUtils::assetDirBeside(eng::FileUtils::executableDir());
+    ASSERT_FALSE(beside.empty());
+    EXPECT_TRUE(std::filesystem::exists(beside + "/lev1-0.qmproj"));
     unsetenv("TAVO_ASSETS");
-    EXPECT_EQ(eng::FileUtils::defaultSearchPaths(), std::vector<std::string>{GAME_ASSET_DIR});
+    EXPECT_EQ(eng::FileUtils::defaultSearchPaths(), std::vector<std::string>{beside});
     setenv("TAVO_ASSETS", "", 1);  // empty counts as unset
-    EXPECT_EQ(eng::FileUtils::defaultSearchPaths(), std::vector<std::string>{GAME_ASSET_DIR});
+    EXPECT_EQ(eng::FileUtils::defaultSearchPaths(), std::vector<std::string>{beside});
     setenv("TAVO_ASSETS", dir.file("b").c_str(), 1);
     eng::FileUtils::resetInstance();
     EXPECT_EQ(eng::FileUtils::getInstance()->getSearchPaths(), std::vector<std::string>{dir.file("b")});
@@ -90,6 +94,20 @@ TEST_F(FilesTest, DefaultSearchPathIsTheAssetDirUnlessTavoAssetsIsSet) {
     } else {
         unsetenv("TAVO_ASSETS");
     }
+}
+
+TEST_F(FilesTest, ThePackBesideAProgramIsFoundGoingUpFromItsFolder) {
+    std::filesystem::create_directories(dir.file("prefix/bin"));
+    std::filesystem::create_directories(dir.file("prefix/share/tavo/assets"));
+    std::filesystem::create_directories(dir.file("prefix/lib/deep/er"));
+    std::filesystem::create_directories(dir.file("elsewhere/bin"));
+    const std::string pack = dir.file("prefix/share/tavo/assets");
+    EXPECT_EQ(eng::FileUtils::assetDirBeside(dir.file("prefix/bin")), pack);
+    EXPECT_EQ(eng::FileUtils::assetDirBeside(dir.file("prefix/lib/deep/er")), pack);
+    EXPECT_EQ(eng::FileUtils::assetDirBeside(dir.file("prefix")), pack);
+    EXPECT_EQ(eng::FileUtils::assetDirBeside(""), "");
+    // A temp folder has no pack above it.
+    EXPECT_EQ(eng::FileUtils::assetDirBeside(dir.file("elsewhere/bin")), "");
 }
 
 TEST_F(FilesTest, WritablePathIsCreatedOnDemand) {

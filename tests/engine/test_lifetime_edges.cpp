@@ -111,6 +111,9 @@ class SelfRemovingNode : public eng::Node {
     When _when;
     int* _destroyed;
 };
+void PrintTo(SelfRemovingNode::When when, std::ostream* out) {
+    *out << (when == SelfRemovingNode::When::ON_EXIT ? "on exit" : "on cleanup");
+}
 
 class ReentrantRemovalTest : public EngineFixture,
                              public ::testing::WithParamInterface<std::tuple<SelfRemovingNode::When, bool>> {
@@ -141,6 +144,12 @@ TEST_P(ReentrantRemovalTest, ANodeRemovingItselfWhileBeingRemovedIsReleasedOnce)
 INSTANTIATE_TEST_SUITE_P(Edges, ReentrantRemovalTest,
                          ::testing::Combine(::testing::Values(SelfRemovingNode::When::ON_EXIT,
                                                               SelfRemovingNode::When::ON_CLEANUP),
-                                            ::testing::Bool()));
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             const bool onExit = std::get<0>(info.param) == SelfRemovingNode::When::ON_EXIT;
+                             const bool removeAll = std::get<1>(info.param);
+                             return std::string(onExit ? "OnExit" : "OnCleanup") +
+                                    (removeAll ? "RemovingAll" : "RemovingOne");
+                         });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
+#include "engine/SceneDump.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
@@ -343,6 +344,16 @@ TEST_F(NodeTest, TreeDumpShowsDrawOrderAndKeyFacts) {
               "    Label \"Hi\" size=20 pos=(0,0) z=-1\n"
               "    ClippingRectangleNode clip=(0,0 50x8) pos=(0,0) opacity=100\n"
               "    Sprite frame=\"Key.png\" pos=(12.50,40) z=2 hidden\n");
+
+    // The visible dump leaves out the hidden sprite and everything below it, and counts them.
+    key->addChild(eng::Sprite::create());
+    int leftOut = -1;
+    EXPECT_EQ(eng::dumpVisibleTree(scene, leftOut),
+              "Scene pos=(0,0)\n"
+              "  Layer pos=(0,0) tag=3\n"
+              "    Label \"Hi\" size=20 pos=(0,0) z=-1\n"
+              "    ClippingRectangleNode clip=(0,0 50x8) pos=(0,0) opacity=100\n");
+    EXPECT_EQ(leftOut, 2);
 }
 
 }  // namespace

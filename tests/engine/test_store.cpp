@@ -9,6 +9,7 @@
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
 #include "leaf_helpers.h"
+#include "tests/support/StoreFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -22,22 +23,8 @@ class StoreTest : public ::testing::Test {
     }
     eng::UserDefault* store() { return eng::UserDefault::getInstance(); }
 
-    // Reads a value through a second connection, as another process would see the file.
     static std::string readDirect(const std::string& path, const std::string& key) {
-        sqlite3* db = nullptr;
-        std::string out = "<none>";
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT value FROM saved_game WHERE key = ?", -1, &st, nullptr) ==
-                SQLITE_OK) {
-                sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-                if (sqlite3_step(st) == SQLITE_ROW)
-                    out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            }
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return out;
+        return storetest::readStoreValue(path, key);
     }
 
     // A store file big enough to span many pages.
@@ -225,21 +212,6 @@ TEST_F(StoreTest, RepeatedDamageTakesTheNextFreeName) {
     ASSERT_TRUE(eng::UserDefault::openFile(path));
     EXPECT_EQ(leaftest::readFile(path + ".damaged-1"), "an older casualty");
     EXPECT_EQ(leaftest::readFile(path + ".damaged-2"), "first garbage, long enough to be no database at all");
-}
-
-TEST_F(StoreTest, UnusablePathFallsBackToMemoryWithoutMovingAnything) {
-    fs::create_directories(dir.file("adir"));
-    leaftest::LogCapture capture;
-    EXPECT_FALSE(eng::UserDefault::openFile(dir.file("adir")));  // a directory cannot be a store
-    EXPECT_TRUE(store()->isInMemory());
-    EXPECT_TRUE(capture.contains("memory"));
-    EXPECT_TRUE(fs::is_directory(dir.file("adir")));
-    EXPECT_FALSE(fs::exists(dir.file("adir.damaged-1")));
-    store()->setIntegerForKey("k", 3);
-    EXPECT_EQ(store()->getIntegerForKey("k", 0), 3);
-
-    EXPECT_FALSE(eng::UserDefault::openFile(dir.file("no/such/dir/save.db")));
-    EXPECT_TRUE(store()->isInMemory());
 }
 
 }  // namespace

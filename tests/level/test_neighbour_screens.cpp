@@ -166,7 +166,7 @@ TEST_F(NeighbourScreens, ShopPlayStartsTheSelectedLevel) {
     GameScene* level = runningLayer<GameScene>();
     ASSERT_NE(level, nullptr);
     EXPECT_FALSE(utils()->bonusShoes);
-    EXPECT_EQ(events("ShopPlay"), std::vector<std::string>{"bonus=0"});
+    EXPECT_EQ(events("ShopPlay"), std::vector<std::string>{"bonus=0, crystals=250"});
     EXPECT_EQ(eng::Director::getInstance()->getSceneStackDepth(),
               2);  // the shop's place, above what pushed it
 }

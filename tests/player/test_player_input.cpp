@@ -1,6 +1,10 @@
 // The player's command line, its touch scripts and its report lines.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "player/PlayerOptions.h"
@@ -52,6 +56,8 @@ TEST(PlayerOptions, ValuesAndDefaults) {
     std::string error;
     ASSERT_TRUE(parsePlayerOptions({}, options, error));
     EXPECT_EQ(options.seed, 1u);
+    EXPECT_FALSE(options.seedGiven);
+    EXPECT_FALSE(options.dumpTree);
     EXPECT_EQ(options.frameLimit, 0);
     EXPECT_EQ(options.attempts, 5);
     EXPECT_FALSE(options.realTime);
@@ -63,6 +69,8 @@ TEST(PlayerOptions, ValuesAndDefaults) {
         options, error))
         << error;
     EXPECT_EQ(options.seed, 4294967295u);
+    EXPECT_TRUE(options.seedGiven);
+    EXPECT_FALSE(options.dumpAll);
     EXPECT_EQ(options.frameLimit, 600);
     EXPECT_EQ(options.scriptPath, "a.txt");
     EXPECT_EQ(options.recordPath, "b.txt");
@@ -98,6 +106,65 @@ TEST(PlayerOptions, BadArgumentsAreRefusedWithTheReason) {
         EXPECT_FALSE(parsePlayerOptions(args, options, error)) << args.front();
         EXPECT_FALSE(error.empty()) << args.front();
     }
+}
+
+TEST(PlayerOptions, DumpAllPrintsHiddenNodesToo) {
+    PlayerOptions options;
+    std::string error;
+    ASSERT_TRUE(parsePlayerOptions({"--dump-all"}, options, error)) << error;
+    EXPECT_TRUE(options.dumpTree);
+    EXPECT_TRUE(options.dumpAll);
+}
+
+TEST(PlayerOptions, AnAssetDirMustHoldTheSelectedLevels) {
+    char pattern[] = "/tmp/tavo-assets-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    std::ofstream(dir + "/lev1-0.qmproj") << "x";
+    std::string error;
+    EXPECT_TRUE(checkAssetDir(dir, {{1, 1}}, error)) << error;
+    EXPECT_FALSE(checkAssetDir(dir, {{1, 1}, {1, 2}}, error));
+    EXPECT_EQ(error, "lev1-1.qmproj not found; is this the asset pack?");
+    EXPECT_FALSE(checkAssetDir(dir + "/nothing", {{1, 1}}, error));
+    EXPECT_EQ(error, "no such directory");
+    EXPECT_FALSE(checkAssetDir(dir + "/lev1-0.qmproj", {{1, 1}}, error));
+    EXPECT_EQ(error, "no such directory");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(TouchScript, ARecordingNamesItsSeedInItsHeader) {
+    std::istringstream in(TouchScript::header(4294967295u) + "\n0.5 tap 10 20\n");
+    TouchScript script;
+    std::string error;
+    ASSERT_TRUE(script.read(in, error)) << error;
+    EXPECT_TRUE(script.hasSeed);
+    EXPECT_EQ(script.seed, 4294967295u);
+
+    std::istringstream plain("# my own script, seed 9\n0.5 tap 10 20\n");
+    ASSERT_TRUE(script.read(plain, error)) << error;
+    EXPECT_FALSE(script.hasSeed);
+}
+
+TEST(TouchScript, AFileWithoutTouchesIsRefusedWithTheReason) {
+    char pattern[] = "/tmp/tavo-script-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    std::ofstream(dir + "/empty.script") << "";
+    std::ofstream(dir + "/comments.script") << "# nothing but a comment\n\n";
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {dir, dir + ": is a directory, not a script"},
+        {dir + "/empty.script", dir + "/empty.script: the script is empty: it holds no touch"},
+        {dir + "/comments.script", dir + "/comments.script: the script is empty: it holds no touch"},
+        {dir + "/missing.script", dir + "/missing.script: cannot read the script (no such file)"},
+    };
+    for (const auto& c : cases) {
+        TouchScript script;
+        std::string error;
+        EXPECT_FALSE(script.load(c.path, error)) << c.path;
+        EXPECT_EQ(error, c.message);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(TouchScript, ReadsTimedTouchesAndHandsThemOutWhenDue) {
@@ -190,7 +257,7 @@ TEST(Report, LinesAndSummary) {
     won.keyTotal = 2;
     won.attempts = 1;
     EXPECT_EQ(formatLevelLine(won),
-              "level 1-3   won          stars 3  time 1:02  gems 6/6  keys 2/2  attempts 1");
+              "level 1-3   won          stars 3  time left 1:02  gems 6/6  keys 2/2  attempts 1");
 
     LevelReport lost = won;
     lost.level = {2, 10};
@@ -199,9 +266,9 @@ TEST(Report, LinesAndSummary) {
     lost.secondsLeft = -5;
     lost.attempts = 5;
     lost.note = "out of attempts";
-    EXPECT_EQ(
-        formatLevelLine(lost),
-        "level 2-10  lost         stars 0  time -0:05  gems 6/6  keys 2/2  attempts 5  (out of attempts)");
+    EXPECT_EQ(formatLevelLine(lost),
+              "level 2-10  lost         stars 0  time left -0:05  gems 6/6  keys 2/2  attempts 5  (out of "
+              "attempts)");
 
     LevelReport broken;
     broken.level = {5, 1};

@@ -2,8 +2,11 @@
 // player's runs repeat themselves exactly for a seed, also when replayed from their own record.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -53,9 +56,10 @@ class PlayerRun : public EngineFixture {
     }
 };
 
-// Runs the player program; its standard output, and its exit status in `status`.
-std::string runPlayer(const std::string& args, int& status) {
-    const std::string command = std::string(TAVO_PLAYER_PATH) + " --no-progress " + args + " 2>/dev/null";
+// Runs a player program; its standard output (and its error output too with `withErrors`), and its exit
+// status in `status`.
+std::string runProgram(const std::string& program, const std::string& args, int& status, bool withErrors) {
+    const std::string command = program + " --no-progress " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return out;
@@ -66,6 +70,10 @@ std::string runPlayer(const std::string& args, int& status) {
     const int raw = pclose(pipe);
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return out;
+}
+
+std::string runPlayer(const std::string& args, int& status, bool withErrors = false) {
+    return runProgram(TAVO_PLAYER_PATH, args, status, withErrors);
 }
 
 }  // namespace
@@ -98,7 +106,7 @@ TEST_F(PlayerRun, ScriptedTouchesWinTheFixtureLevelWithEveryStar) {
     EXPECT_EQ(report.attempts, 1);
     EXPECT_GT(report.secondsLeft, 0);
     EXPECT_NE(out.str().find("level 2-1   won          stars 3"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("summary: 1 levels, 1 won"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("summary: 1 level, 1 won"), std::string::npos) << out.str();
 }
 
 // Levels whose way needs a chain of things that open it, won by the built-in player at the first try.
@@ -162,12 +170,15 @@ TEST(PlayerProgram, TheSameSeedGivesTheSameRunAndItsRecordReplaysIt) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(first, second);
     EXPECT_NE(a.find("summary: 3 levels"), std::string::npos) << a;
+    // The dump leaves out the route pool's hidden dots and says so.
+    EXPECT_NE(a.find("hidden nodes left out; --dump-all prints them"), std::string::npos) << a;
     // The levels after the first came up through the end panel's next button, not around it.
     EXPECT_EQ(a.find("did not answer"), std::string::npos) << a;
 
-    // The touches the built-in player made, played back, end each level the same way.
+    // The touches the built-in player made, played back with the seed the record names, end each level the
+    // same way.
     int replayed = -1;
-    const std::string c = runPlayer("--levels 1-1 --seed 7 --script " + record, replayed);
+    const std::string c = runPlayer("--levels 1-1 --script " + record, replayed);
     auto levelLines = [](const std::string& text) {
         std::string lines;
         std::istringstream in(text);
@@ -177,6 +188,10 @@ TEST(PlayerProgram, TheSameSeedGivesTheSameRunAndItsRecordReplaysIt) {
     };
     EXPECT_FALSE(levelLines(a).empty()) << a;
     EXPECT_EQ(levelLines(a), levelLines(c)) << c;
+
+    // Another seed named on the command line wins, and the run says that it differs from the record.
+    const std::string d = runPlayer("--levels 1-1 --seed 8 --frames 60 --script " + record, replayed, true);
+    EXPECT_NE(d.find("playing with seed 8; the script was recorded with seed 7"), std::string::npos) << d;
 
     std::remove(record.c_str());
     rmdir(dir);
@@ -188,5 +203,58 @@ TEST(PlayerProgram, TheBuiltInPlayerWinsTheReaperLevelThroughItsFight) {
     int status = -1;
     const std::string out = runPlayer("--levels 1-9 --seed 3", status);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("summary: 1 levels, 1 won"), std::string::npos) << out;
+    EXPECT_NE(out.find("summary: 1 level, 1 won"), std::string::npos) << out;
+}
+
+// What a newcomer may type: every refusal says why and exits 2 before anything is played.
+TEST(PlayerProgram, BadArgumentsScriptsAndAssetsAreRefusedPlainly) {
+    char pattern[] = "/tmp/tavo-player-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    std::ofstream(dir + "/empty.script") << "";
+    const struct {
+        std::string args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"--help", 0, "time left on its clock"},
+        {"--speed 2", 2, "unknown argument \"--speed\""},
+        {"--assets " + dir + "/nothing", 2, "--assets " + dir + "/nothing: no such directory"},
+        {"--assets " + dir, 2, "--assets " + dir + ": lev1-0.qmproj not found"},
+        {"--script " + dir, 2, dir + ": is a directory, not a script"},
+        {"--script " + dir + "/empty.script", 2, "the script is empty"},
+    };
+    for (const auto& c : cases) {
+        int status = -1;
+        const std::string out = runPlayer(c.args, status, true);
+        EXPECT_EQ(status, c.status) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
+        if (c.status == 2) {
+            EXPECT_EQ(out.find("summary:"), std::string::npos) << out;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A copy of the program laid out as an installation (bin/ and share/tavo/assets/), away from the source
+// tree and the build, finds the asset pack beside it.
+TEST(PlayerProgram, AMovedProgramFindsTheAssetPackBesideIt) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/tavo-install-XXXXXX";
+    const fs::path prefix = mkdtemp(pattern);
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share" / "tavo");
+    fs::copy_file(TAVO_PLAYER_PATH, prefix / "bin" / "tavo_player");
+    fs::copy(GAME_ASSET_DIR, prefix / "share" / "tavo" / "assets", fs::copy_options::recursive);
+    const std::string program = (prefix / "bin" / "tavo_player").string();
+
+    unsetenv("TAVO_ASSETS");
+    int status = -1;
+    const std::string help = runProgram(program, "--help", status, false);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(help.find((prefix / "share" / "tavo" / "assets").string()), std::string::npos) << help;
+    // It plays: a second of level 1-1, unfinished at the frame limit, not refused for want of assets.
+    const std::string run = runProgram(program, "--levels 1-1 --frames 60", status, true);
+    EXPECT_EQ(status, 1) << run;
+    EXPECT_NE(run.find("level 1-1   unfinished"), std::string::npos) << run;
+    fs::remove_all(prefix);
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "services_fixture.h"
+#include "tests/support/StoreFiles.h"
 
 namespace {
 
@@ -180,6 +181,21 @@ TEST_F(AchievementTest, ResultsKeepCatalogueOrder) {
     EXPECT_EQ(
         ids(utils()->getActivatedAchivements()),
         (std::vector<std::string>{"achievement_welcome", "achievement_lil_star", "achievement_on_a_streak"}));
+}
+
+TEST_F(AchievementTest, TrophiesWonTogetherAreStoredTogether) {
+    const std::string path = tempDir() + "saved_game.db";
+    ASSERT_TRUE(eng::UserDefault::openFile(path));
+    utils()->totalMinions = 10;
+    utils()->initAchievements();
+    std::vector<CatalogEntry> won;
+    const auto left = storetest::rowsLeftByKills(path, [&won] { won = utils()->getActivatedAchivements(); });
+    ASSERT_EQ(won.size(), 2u);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(left[0].empty());
+    EXPECT_TRUE(left[1].empty());
+    EXPECT_EQ(storetest::readStoreValue(path, "achievement_welcome"), "1");
+    EXPECT_EQ(storetest::readStoreValue(path, "achievement_on_a_streak"), "1");
 }
 
 TEST_F(AchievementTest, ActivateStoresOnlyForALockedState) {

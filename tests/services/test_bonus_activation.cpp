@@ -71,6 +71,7 @@ struct KindCase {
     const char* opening;
     bool descVisible;
     const char* firstDescKey;  // nullptr: empty
+    friend void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class BonusActivationKinds : public BonusActivationTest, public ::testing::WithParamInterface<KindCase> {};

@@ -110,6 +110,9 @@ struct CentreCase {
     float width;
     int centreX;
 };
+void PrintTo(const CentreCase& c, std::ostream* out) {
+    *out << "width " << c.width;
+}
 
 class CrystalsAnimLayout : public CrystalsAnimTest, public ::testing::WithParamInterface<CentreCase> {};
 
@@ -145,7 +148,8 @@ TEST_P(CrystalsAnimLayout, CaptionAndFlashSitOnTheTruncatedCentre) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, CrystalsAnimLayout,
                          ::testing::Values(CentreCase{960, 480}, CentreCase{1136, 568},
-                                           CentreCase{1137, 568}));
+                                           CentreCase{1137, 568}),
+                         [](const auto& info) { return "Width" + std::to_string(int(info.param.width)); });
 
 // ---------------------------------------------------------------- timelines
 

@@ -136,6 +136,7 @@ TEST_F(GenericAlertTest, SlidesUpInTwoTenthsOfASecondWhileTheVeilStaysPut) {
 struct CloseCase {
     const char* name;
     enum Where { Button, VeilCorner, OverText } where;
+    friend void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class GenericAlertClose : public GenericAlertTest, public ::testing::WithParamInterface<CloseCase> {};

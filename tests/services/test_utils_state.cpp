@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "services_fixture.h"
+#include "tests/support/StoreFiles.h"
 
 namespace {
 
@@ -112,6 +113,21 @@ TEST_F(UtilsStateTest, SaveCollectionStatsAddsTheLevelCountsAndWritesAllNine) {
     u->saveCollectionStats();
     EXPECT_EQ(store()->getIntegerForKey("saved_crystals", 0), 102);
     EXPECT_EQ(store()->getIntegerForKey("saved_skate", 0), 118);
+}
+
+TEST_F(UtilsStateTest, TheNineTotalsReachTheDiskTogether) {
+    const std::string path = tempDir() + "saved_game.db";
+    ASSERT_TRUE(eng::UserDefault::openFile(path));
+    Utils* u = utils();
+    for (const CounterCase& c : kCounterCases)
+        u->*c.level = 2;
+    const auto left = storetest::rowsLeftByKills(path, [u] { u->saveCollectionStats(); });
+    ASSERT_EQ(left.size(), 9u);
+    for (const storetest::StoreRows& rows : left)
+        EXPECT_TRUE(rows.empty()) << "a kill in the middle leaves " << rows.begin()->first;
+    const storetest::StoreRows after = storetest::readStoreFile(path);
+    for (const CounterCase& c : kCounterCases)
+        EXPECT_EQ(after.count(c.storeKey) ? after.at(c.storeKey) : "", "2") << c.storeKey;
 }
 
 TEST_F(UtilsStateTest, AScreenThatAddsToATotalBetweenLevelsMustAddToTheCopyToo) {

@@ -105,12 +105,37 @@ TEST_F(LevelTool, RefusesWhatTheGameWouldRefuse) {
     EXPECT_NE(output_.find("the file is too short"), std::string::npos);
 }
 
-TEST_F(LevelTool, UsageAndUnreadableFiles) {
+TEST_F(LevelTool, UsageAndHelp) {
     EXPECT_EQ(run(""), 2);
     EXPECT_NE(output_.find("usage: leveltool build"), std::string::npos);
     EXPECT_EQ(run("frobnicate x"), 2);
-    EXPECT_EQ(run("check " + path("missing.qmproj")), 2);
-    EXPECT_NE(output_.find("cannot read the file"), std::string::npos);
+    for (const char* help : {"--help", "-h", "help"}) {
+        EXPECT_EQ(run(help), 0) << help;
+        EXPECT_NE(output_.find("tools/README.md"), std::string::npos) << output_;
+    }
+}
+
+// Every command says what is wrong with a path it cannot read, and never aborts.
+TEST_F(LevelTool, PathsThatAreNoFileAreNamedWithTheirFault) {
+    std::filesystem::create_directories(path("folder"));
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"check " + path("missing.qmproj"), path("missing.qmproj") + ": no such file"},
+        {"check " + path("folder"), path("folder") + ": is a directory, not a file"},
+        {"dump " + path("folder"), path("folder") + ": is a directory, not a file"},
+        {"build " + path("folder") + " " + path("out.qmproj"),
+         path("folder") + ": is a directory, not a file"},
+        {"build " + path("missing.txt") + " " + path("out.qmproj"), path("missing.txt") + ": no such file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.arguments), 2) << c.arguments << "\n" << output_;
+        EXPECT_NE(output_.find(c.message), std::string::npos) << output_;
+    }
+    write("small.txt", readFixture("small.txt"));
+    EXPECT_EQ(run("build " + path("small.txt") + " " + path("folder")), 2);
+    EXPECT_NE(output_.find(path("folder") + ": cannot write the file"), std::string::npos) << output_;
 }
 
 }  // namespace

@@ -2,14 +2,13 @@
 // level pictures) and checks the levels' design rules. See assets/README.md.
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Atlas.h"
 #include "LevelRules.h"
 #include "Placeholders.h"
+#include "ToolFiles.h"
 #include "world/LevelFile.h"
 
 namespace {
@@ -23,21 +22,22 @@ int usage() {
     return 2;
 }
 
+// Reads a whole file; says on stderr what is wrong with the path when it cannot.
 bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string error;
+    if (tools::readWholeFile(path, out, error)) return true;
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    return false;
 }
 
 // Writes only when the content changed, so a rebuild leaves untouched files alone.
 bool writeFile(const std::string& path, const std::string& bytes) {
     std::string old;
-    if (readFile(path, old) && old == bytes) return true;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out) std::fprintf(stderr, "%s: cannot write the file\n", path.c_str());
-    return bool(out);
+    std::string error;
+    if (tools::readWholeFile(path, old, error) && old == bytes) return true;
+    if (tools::writeWholeFile(path, bytes, error)) return true;
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    return false;
 }
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     return writeFile(path, std::string(bytes.begin(), bytes.end()));
@@ -45,10 +45,7 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 bool loadLevel(const std::string& path, LevelFile& level) {
     std::string bytes;
-    if (!readFile(path, bytes)) {
-        std::fprintf(stderr, "%s: cannot read the file\n", path.c_str());
-        return false;
-    }
+    if (!readFile(path, bytes)) return false;
     std::vector<LevelFile::Problem> problems;
     if (!LevelFile::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), level, problems)) {
         for (const LevelFile::Problem& p : problems)
@@ -60,10 +57,7 @@ bool loadLevel(const std::string& path, LevelFile& level) {
 
 int atlases(const std::string& list, const std::string& dir) {
     std::string text;
-    if (!readFile(list, text)) {
-        std::fprintf(stderr, "%s: cannot read the file\n", list.c_str());
-        return 2;
-    }
+    if (!readFile(list, text)) return 2;
     std::vector<assetgen::FrameSpec> frames;
     std::vector<std::string> errors;
     if (!assetgen::parseFrameList(text, frames, errors)) {
@@ -83,10 +77,7 @@ int atlases(const std::string& list, const std::string& dir) {
 
 int files(const std::string& list, const std::string& dir) {
     std::string text;
-    if (!readFile(list, text)) {
-        std::fprintf(stderr, "%s: cannot read the file\n", list.c_str());
-        return 2;
-    }
+    if (!readFile(list, text)) return 2;
     int status = 0, number = 0;
     size_t start = 0;
     while (start < text.size()) {

@@ -2,36 +2,40 @@
 // game's own loading rules. See tools/README.md.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "LevelText.h"
+#include "ToolFiles.h"
 #include "world/LevelFile.h"
 
 namespace {
 
+const char kUsage[] =
+    "usage: leveltool build <level.txt> <level.qmproj>   text form -> level project file\n"
+    "       leveltool dump <level.qmproj> [<level.txt>]  level project file -> text form\n"
+    "       leveltool check <level.qmproj>...            every problem the game's loader finds\n"
+    "The text form is described in tools/README.md. Exit status: 0 accepted, 1 refused, 2 usage error or\n"
+    "unreadable file.\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: leveltool build <level.txt> <level.qmproj>\n"
-                 "       leveltool dump <level.qmproj> [<level.txt>]\n"
-                 "       leveltool check <level.qmproj>...\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
+// Reads a whole file; says on stderr what is wrong with the path when it cannot.
 bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string error;
+    if (tools::readWholeFile(path, out, error)) return true;
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    return false;
 }
 
 bool writeFile(const std::string& path, const void* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), std::streamsize(size));
-    return bool(out);
+    std::string error;
+    if (tools::writeWholeFile(path, std::string(static_cast<const char*>(data), size), error)) return true;
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    return false;
 }
 
 void printProblems(const std::string& file, const std::vector<LevelFile::Problem>& problems) {
@@ -42,10 +46,7 @@ void printProblems(const std::string& file, const std::vector<LevelFile::Problem
 // Reads and checks a binary file; prints every problem. 0 accepted, 1 refused, 2 unreadable.
 int load(const std::string& path, LevelFile& level) {
     std::string bytes;
-    if (!readFile(path, bytes)) {
-        std::fprintf(stderr, "%s: cannot read the file\n", path.c_str());
-        return 2;
-    }
+    if (!readFile(path, bytes)) return 2;
     std::vector<LevelFile::Problem> problems;
     const bool ok =
         LevelFile::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), level, problems);
@@ -55,10 +56,7 @@ int load(const std::string& path, LevelFile& level) {
 
 int build(const std::string& in, const std::string& out) {
     std::string text;
-    if (!readFile(in, text)) {
-        std::fprintf(stderr, "%s: cannot read the file\n", in.c_str());
-        return 2;
-    }
+    if (!readFile(in, text)) return 2;
     LevelFile level;
     std::vector<std::string> errors;
     if (!leveltool::parseText(text, level, errors)) {
@@ -73,11 +71,7 @@ int build(const std::string& in, const std::string& out) {
         return 1;
     }
     const std::vector<uint8_t> bytes = leveltool::writeBinary(level);
-    if (!writeFile(out, bytes.data(), bytes.size())) {
-        std::fprintf(stderr, "%s: cannot write the file\n", out.c_str());
-        return 2;
-    }
-    return 0;
+    return writeFile(out, bytes.data(), bytes.size()) ? 0 : 2;
 }
 
 int dump(const std::string& in, const char* out) {
@@ -88,11 +82,7 @@ int dump(const std::string& in, const char* out) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }
-    if (!writeFile(out, text.data(), text.size())) {
-        std::fprintf(stderr, "%s: cannot write the file\n", out);
-        return 2;
-    }
-    return 0;
+    return writeFile(out, text.data(), text.size()) ? 0 : 2;
 }
 
 int check(int count, char** files) {
@@ -112,6 +102,10 @@ int check(int count, char** files) {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
+    if (command == "-h" || command == "--help" || command == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (command == "build" && argc == 4) return build(argv[2], argv[3]);
     if (command == "dump" && (argc == 3 || argc == 4)) return dump(argv[2], argc == 4 ? argv[3] : nullptr);
     if (command == "check" && argc >= 3) return check(argc - 2, argv + 2);

@@ -48,3 +48,6 @@ void sendFlurryMapJNI(const std::string& name, const std::map<std::string, std::
     }
     eng::log("activity: sendFlurryMap %s {%s} dropped", name.c_str(), text.c_str());
 }
+
+// Nothing answers here, so nothing can arrive before the engine runs.
+void takeEarlyActivityAnswers() {}

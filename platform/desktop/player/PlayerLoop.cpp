@@ -263,6 +263,8 @@ int PlayerLoop::run() {
     Run& r = *run_;
     frames_ = 0;
 
+    // A replay plays with the seed it was recorded with, unless one is named.
+    uint32_t seed = options_.seed;
     if (!options_.scriptPath.empty()) {
         std::string error;
         if (!r.script.load(options_.scriptPath, error)) {
@@ -270,6 +272,11 @@ int PlayerLoop::run() {
             return 2;
         }
         r.scripted = true;
+        if (r.script.hasSeed && !options_.seedGiven) seed = r.script.seed;
+        if (r.script.hasSeed && options_.seedGiven && options_.seed != r.script.seed)
+            err_ << "tavo_player: playing with seed " << options_.seed
+                 << "; the script was recorded with seed " << r.script.seed
+                 << ", so the run may differ from the recording\n";
     }
     if (!options_.recordPath.empty()) {
         r.record.open(options_.recordPath);
@@ -277,7 +284,7 @@ int PlayerLoop::run() {
             err_ << "tavo_player: cannot write " << options_.recordPath << "\n";
             return 2;
         }
-        r.record << "# touches of a tavo_player run, seed " << options_.seed << "\n";
+        r.record << TouchScript::header(seed) << "\n";
         r.input.setListener(
             [&r](const TouchEvent& event) { r.record << TouchScript::format(event) << "\n"; });
     }
@@ -287,7 +294,7 @@ int PlayerLoop::run() {
     if (!options_.assetDir.empty()) eng::FileUtils::getInstance()->setSearchPaths({options_.assetDir});
     eng::UserDefault::openInMemory();
     eng::setClock(r.clock);
-    eng::setRandom(std::make_shared<eng::SeededRandom>(options_.seed));
+    eng::setRandom(std::make_shared<eng::SeededRandom>(seed));
     const bool showLog = options_.showLog;
     std::ostream& err = err_;
     eng::setLogSink([&r, showLog, &err](const std::string& line) {
@@ -366,7 +373,16 @@ int PlayerLoop::run() {
     r.progress.clear();
     out_ << formatSummary(r.tracker.reports(), frames_, r.now) << "\n";
     if (options_.dumpTree) {
-        if (eng::Scene* scene = director->getRunningScene()) out_ << eng::dumpTree(scene);
+        if (eng::Scene* scene = director->getRunningScene()) {
+            if (options_.dumpAll) {
+                out_ << eng::dumpTree(scene);
+            } else {
+                int leftOut = 0;
+                out_ << eng::dumpVisibleTree(scene, leftOut);
+                if (leftOut > 0)
+                    out_ << "(" << leftOut << " hidden nodes left out; --dump-all prints them)\n";
+            }
+        }
     }
     out_.flush();
 

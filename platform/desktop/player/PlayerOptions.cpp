@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <set>
 
 namespace player {
 
@@ -78,6 +80,29 @@ std::string LevelRef::name() const {
     return std::to_string(world) + "-" + std::to_string(level);
 }
 
+std::string levelFileName(const LevelRef& level) {
+    return "lev" + std::to_string(level.world) + "-" + std::to_string(level.levelIndex()) + ".qmproj";
+}
+
+bool checkAssetDir(const std::string& dir, const std::vector<LevelRef>& levels, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        error = "no such directory";
+        return false;
+    }
+    std::set<std::string> names;
+    for (const LevelRef& level : levels)
+        names.insert(levelFileName(level));
+    for (const std::string& name : names) {
+        if (!fs::is_regular_file(fs::path(dir) / name, ec)) {
+            error = name + " not found; is this the asset pack?";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool parseLevelRef(const std::string& text, LevelRef& out) {
     const size_t dash = text.find('-');
     if (dash == std::string::npos) return false;
@@ -135,6 +160,7 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& opt
                 return false;
             }
             options.seed = static_cast<uint32_t>(number);
+            options.seedGiven = true;
         } else if (arg == "--script") {
             if (!value(options.scriptPath)) return false;
         } else if (arg == "--record") {
@@ -161,6 +187,9 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& opt
             }
         } else if (arg == "--dump") {
             options.dumpTree = true;
+        } else if (arg == "--dump-all") {
+            options.dumpTree = true;
+            options.dumpAll = true;
         } else if (arg == "--progress") {
             options.progress = ProgressMode::On;
         } else if (arg == "--no-progress") {
@@ -178,7 +207,7 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& opt
     return true;
 }
 
-std::string playerUsage() {
+std::string playerUsage(const std::string& defaultAssetDir) {
     return "usage: tavo_player [options]\n"
            "Plays the game headless: the built-in player draws routes with touches, retries with revive or\n"
            "replay and goes on with the next-level button; one line per level, then a summary.\n"
@@ -186,20 +215,29 @@ std::string playerUsage() {
            "  --levels LIST       levels such as 1-3, 1-3..1-7 or 1-1,2-4 (levels count from 1: 1-1 is "
            "lev1-0)\n"
            "  --all               every level of the five worlds\n"
-           "  --seed S            seed of the game's random source (default 1); runs are reproducible\n"
-           "  --script FILE       replay the touches of FILE instead of the built-in player\n"
+           "  --seed S            seed of the game's random source (default 1, or the seed a replayed\n"
+           "                      script was recorded with); runs are reproducible\n"
+           "  --script FILE       replay the touches of FILE instead of the built-in player; when the\n"
+           "                      script ends, the run waits up to 30 s of game time for the level to end,\n"
+           "                      then stops (the level's line says \"end of the script\" if it did not)\n"
            "  --record FILE       write the touches of the run to FILE, in the script format\n"
            "  --attempts N        tries per level before it counts as lost (default 5)\n"
            "  --frames N          stop after N frames of 1/60 s (default: no limit)\n"
-           "  --assets DIR        asset directory (default: the project's assets/)\n"
-           "  --dump              print the scene tree at the end\n"
+           "  --assets DIR        asset directory (default: $TAVO_ASSETS, else the pack installed beside\n"
+           "                      the program: " +
+           defaultAssetDir +
+           ")\n"
+           "  --dump              print the scene tree at the end, without hidden nodes\n"
+           "  --dump-all          print it with every node, hidden ones included\n"
            "  --progress          show a progress bar on stderr (default: when stderr is a terminal)\n"
            "  --no-progress       never show it\n"
            "  --realtime          run at 60 frames per second instead of as fast as possible\n"
            "  --log               pass the game's log lines to stderr\n"
            "Script lines: <seconds> down|move|up|tap <x> <y>, design points, seconds from the start of the "
            "run.\n"
-           "Exit status: 0 every level won, 1 some level not won, 2 bad arguments or script.\n";
+           "Each level's line gives its result, stars, the time left on its clock, gems and keys taken and\n"
+           "the tries it took; the summary adds them up.\n"
+           "Exit status: 0 every level won, 1 some level not won, 2 bad arguments, script or assets.\n";
 }
 
 }  // namespace player

@@ -26,11 +26,13 @@ enum class ProgressMode { Auto, On, Off };
 struct PlayerOptions {
     std::vector<LevelRef> levels;  // in playing order; world 1 when none was named
     uint32_t seed = 1;             // the game's random source
+    bool seedGiven = false;        // --seed was named (a replay otherwise takes its script's seed)
     std::string scriptPath;        // a touch script to replay instead of the built-in player
     std::string recordPath;        // where to write the touches the run injects, as a script
     int64_t frameLimit = 0;        // frames of the whole run; 0 for no limit
     int attempts = 5;              // tries per level before the built-in player gives it up
     bool dumpTree = false;         // print the scene tree at the end
+    bool dumpAll = false;          // with hidden nodes too
     std::string assetDir;          // empty: the engine's default search path
     ProgressMode progress = ProgressMode::Auto;
     bool realTime = false;  // pace the frames at the frame interval instead of running flat out
@@ -44,6 +46,13 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& opt
 // "1-3" -> world 1, level 3. False for anything else or out of range.
 bool parseLevelRef(const std::string& text, LevelRef& out);
 
-std::string playerUsage();
+// The help text; `defaultAssetDir` is where the program looks for its assets without --assets.
+std::string playerUsage(const std::string& defaultAssetDir);
+
+// The asset directory must exist and hold the level files of the selection. False with `error` saying
+// what is missing ("no such directory", "lev1-0.qmproj not found; ...").
+bool checkAssetDir(const std::string& dir, const std::vector<LevelRef>& levels, std::string& error);
+// The file name of a level: 1-1 is "lev1-0.qmproj".
+std::string levelFileName(const LevelRef& level);
 
 }  // namespace player

@@ -33,7 +33,7 @@ std::string formatLevelLine(const LevelReport& report) {
                       resultName(report.result));
     } else {
         std::snprintf(line, sizeof line,
-                      "level %-5s %-12s stars %d  time %s  gems %d/%d  keys %d/%d  attempts %d",
+                      "level %-5s %-12s stars %d  time left %s  gems %d/%d  keys %d/%d  attempts %d",
                       report.level.name().c_str(), resultName(report.result), report.stars,
                       formatTime(report.secondsLeft).c_str(), report.gems, report.gemTotal, report.keys,
                       report.keyTotal, report.attempts);
@@ -55,9 +55,9 @@ std::string formatSummary(const std::vector<LevelReport>& reports, int64_t frame
     char line[320];
     std::snprintf(
         line, sizeof line,
-        "summary: %zu levels, %d won, %d lost, %d not playable, %d unfinished; stars %d/%zu; attempts %d; "
+        "summary: %zu %s, %d won, %d lost, %d not playable, %d unfinished; stars %d/%zu; attempts %d; "
         "%lld frames, %.1f s",
-        reports.size(), counts[static_cast<int>(LevelResult::Won)],
+        reports.size(), reports.size() == 1 ? "level" : "levels", counts[static_cast<int>(LevelResult::Won)],
         counts[static_cast<int>(LevelResult::Lost)], counts[static_cast<int>(LevelResult::NotPlayable)],
         counts[static_cast<int>(LevelResult::Unfinished)], stars, reports.size() * 3, attempts,
         static_cast<long long>(frames), gameSeconds);

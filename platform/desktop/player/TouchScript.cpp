@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -34,14 +35,31 @@ bool numberOf(const std::string& word, double& out) {
 
 }  // namespace
 
+namespace {
+constexpr char kHeader[] = "# touches of a tavo_player run, seed ";
+}  // namespace
+
+std::string TouchScript::header(uint32_t seed) {
+    return kHeader + std::to_string(seed);
+}
+
 bool TouchScript::read(std::istream& in, std::string& error) {
     events.clear();
     next_ = 0;
+    hasSeed = false;
     std::string line;
     int number = 0;
     bool fingerDown = false;
     while (std::getline(in, line)) {
         ++number;
+        if (number == 1 && line.rfind(kHeader, 0) == 0) {
+            double value = 0;
+            const std::string text = line.substr(sizeof kHeader - 1);
+            if (numberOf(text, value) && value >= 0 && value <= 4294967295.0 && value == std::floor(value)) {
+                hasSeed = true;
+                seed = static_cast<uint32_t>(value);
+            }
+        }
         const size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
@@ -78,14 +96,24 @@ bool TouchScript::read(std::istream& in, std::string& error) {
 }
 
 bool TouchScript::load(const std::string& path, std::string& error) {
+    events.clear();
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a directory, not a script";
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
-        error = "cannot read " + path;
-        events.clear();
+        error = path + ": cannot read the script (" +
+                (std::filesystem::exists(path, ec) ? "no permission" : "no such file") + ")";
         return false;
     }
     if (!read(in, error)) {
         error = path + ": " + error;
+        return false;
+    }
+    if (events.empty()) {
+        error = path + ": the script is empty: it holds no touch";
         return false;
     }
     return true;

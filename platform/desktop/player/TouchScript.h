@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -31,7 +32,11 @@ class TouchScript {
   public:
     // Reads a whole script. False with `error` naming the line and what is wrong; `events` is then empty.
     bool read(std::istream& in, std::string& error);
+    // As read, from a file; a missing file, a directory or a script without a single touch is refused too.
     bool load(const std::string& path, std::string& error);
+
+    // The header line a recording starts with, naming the run's seed.
+    static std::string header(uint32_t seed);
 
     // The events due at `now` (their time at most `now`) that were not handed out yet, in order.
     std::vector<TouchEvent> take(double now);
@@ -44,6 +49,8 @@ class TouchScript {
     static std::string format(const TouchEvent& event);
 
     std::vector<TouchEvent> events;
+    bool hasSeed = false;  // the script's header names the seed of the recorded run
+    uint32_t seed = 0;
 
   private:
     size_t next_ = 0;

@@ -5,20 +5,30 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileUtils.h"
 #include "player/PlayerLoop.h"
 #include "player/PlayerOptions.h"
 
 int main(int argc, char** argv) {
+    const std::string defaultAssetDir = eng::FileUtils::defaultSearchPaths().front();
     player::PlayerOptions options;
     std::string error;
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!player::parsePlayerOptions(args, options, error)) {
-        std::cerr << "tavo_player: " << error << "\n" << player::playerUsage();
+        std::cerr << "tavo_player: " << error << "\n" << player::playerUsage(defaultAssetDir);
         return 2;
     }
     if (options.help) {
-        std::cout << player::playerUsage();
+        std::cout << player::playerUsage(defaultAssetDir);
         return 0;
+    }
+    const std::string assetDir = options.assetDir.empty() ? defaultAssetDir : options.assetDir;
+    if (!player::checkAssetDir(assetDir, options.levels, error)) {
+        std::cerr << "tavo_player: " << (options.assetDir.empty() ? "assets " : "--assets ") << assetDir
+                  << ": " << error
+                  << (options.assetDir.empty() ? " (name the pack with --assets or TAVO_ASSETS)" : "")
+                  << "\n";
+        return 2;
     }
     player::PlayerLoop loop(options, std::cout, std::cerr);
     return loop.run();

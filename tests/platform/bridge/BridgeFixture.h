@@ -11,7 +11,9 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/UserDefault.h"
 #include "jvm/JvmHarness.h"
+#include "services/PurchaseHandler.h"
 #include "services/WrapperX.h"
 #include "services/WrapperXDelegate.h"
 
@@ -42,7 +44,9 @@ class BridgeTest : public ::testing::Test {
     void SetUp() override {
         eng::Director::resetInstance();
         eng::Director::getInstance();  // the engine runs before the activity can answer
+        eng::UserDefault::openInMemory();
         WrapperX::sharedWrapperX()->setDelegate(nullptr);
+        PurchaseHandler::setResultView(nullptr);
         jvmtest::takeCalls();
         eng::setLogSink([this](const std::string& line) { logLines.push_back(line); });
         mark = jvmtest::outputMark();
@@ -50,6 +54,7 @@ class BridgeTest : public ::testing::Test {
 
     void TearDown() override {
         WrapperX::sharedWrapperX()->setDelegate(nullptr);
+        PurchaseHandler::setResultView(nullptr);
         eng::Director::resetInstance();
         eng::setLogSink(nullptr);
         EXPECT_FALSE(jvmtest::env()->ExceptionCheck()) << "a Java exception was left pending";

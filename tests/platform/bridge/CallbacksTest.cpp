@@ -1,11 +1,15 @@
 // The activity's four native callbacks, made by Java (on the engine thread or a thread of its own), reaching
-// the delegate on the engine thread at the next frame.
+// the delegate on the engine thread at the next frame; purchase results reach the purchase handler, which
+// credits them whatever is registered and hands them to the store's view.
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BridgeFixture.h"
+#include "engine/UserDefault.h"
+#include "services/PurchaseHandler.h"
+#include "services/Utils.h"
 
 namespace {
 
@@ -59,7 +63,6 @@ std::vector<CallbackCase> callbackCases() {
          "InappCallback(true, com.tarvenco.zelvar.cr3)"},
         {"failed purchase", [](const char* c) { return inapp(c, false, u"com.tarvenco.zelvar.cr3b"); },
          "InappCallback(false, com.tarvenco.zelvar.cr3b)"},
-        {"null product id", [](const char* c) { return inapp(c, true, nullptr); }, "InappCallback(true, )"},
         {"price", [](const char* c) { return addPrice(c, u"com.tarvenco.zelvar.cr1", u"0,99 \u20AC"); },
          "addPriceInfo(com.tarvenco.zelvar.cr1, 0,99 \xE2\x82\xAC)"},
         {"price outside the BMP", [](const char* c) { return addPrice(c, u"cr2", u"\U0001F48E 5"); },
@@ -76,6 +79,15 @@ class CallbacksTest : public BridgeTest {
     void SetUp() override {
         BridgeTest::SetUp();
         WrapperX::sharedWrapperX()->setDelegate(&delegate);
+        PurchaseHandler::setResultView(&delegate);
+    }
+    // The screen goes away in between: neither the bridge nor the purchase handler may call it.
+    void screenLeaves() {
+        WrapperX::sharedWrapperX()->setDelegate(nullptr);
+        PurchaseHandler::clearResultView(&delegate);
+    }
+    static int walletNow() {
+        return eng::UserDefault::getInstance()->getIntegerForKey(kWalletKey, kWalletDefault);
     }
     RecordingDelegate delegate;
 };
@@ -118,23 +130,35 @@ TEST_F(CallbacksTest, APriceListArrivesWholeAndInOrder) {
                             "addPriceInfo(com.tarvenco.zelvar.cr2, 1,99)", "videoCallBack(1)"));
 }
 
-TEST_F(CallbacksTest, WithNoDelegateAnAnswerIsDroppedForGood) {
-    WrapperX::sharedWrapperX()->setDelegate(nullptr);
+TEST_F(CallbacksTest, WithNoDelegateAnAnswerIsDroppedForGoodButAPurchaseIsStillCredited) {
+    screenLeaves();
     for (const CallbackCase& c : callbackCases())
         ASSERT_TRUE(c.answer(kDriver));
     step();
     WrapperX::sharedWrapperX()->setDelegate(&delegate);
+    PurchaseHandler::setResultView(&delegate);
     step();
     step();
     EXPECT_THAT(delegate.calls, IsEmpty());
+    EXPECT_EQ(walletNow(), kWalletDefault + 1000) << "the paid cr3, once; the failed cr3b pays nothing";
+    EXPECT_EQ(eng::UserDefault::getInstance()->getIntegerForKey(kNumPurchasesKey, 0), 1);
 }
 
 TEST_F(CallbacksTest, AScreenThatLeftBeforeTheFrameIsNeverCalled) {
     ASSERT_TRUE(watchedVideo(kDriver, 2));
     ASSERT_TRUE(inapp(kDriver, true, u"com.tarvenco.zelvar.cr6"));
-    WrapperX::sharedWrapperX()->setDelegate(nullptr);  // the screen goes away in between
+    screenLeaves();
     step();
     EXPECT_THAT(delegate.calls, IsEmpty());
+    EXPECT_EQ(walletNow(), kWalletDefault + 7500);
+}
+
+TEST_F(CallbacksTest, APurchaseWithoutAProductIdCreditsNothingAndSaysSo) {
+    ASSERT_TRUE(inapp(kDriver, true, nullptr));
+    step();
+    EXPECT_THAT(delegate.calls, IsEmpty());
+    EXPECT_EQ(walletNow(), kWalletDefault);
+    EXPECT_THAT(logLines, ElementsAre("purchase: paid result for unknown product \"\" ignored"));
 }
 
 TEST_F(CallbacksTest, OnlyTheLastRegisteredDelegateIsCalled) {
@@ -161,6 +185,40 @@ TEST_F(CallbacksTest, AnAnswerBeforeTheEngineRunsIsDroppedWithALogLine) {
     EXPECT_THAT(logLines, ElementsAre("activity: videoCallBack answer dropped, the engine is not running"));
     step();
     EXPECT_THAT(delegate.calls, IsEmpty());
+}
+
+TEST_F(CallbacksTest, APurchaseBeforeTheEngineRunsWaitsAndIsCreditedOnceAtTheFirstFrame) {
+    eng::Director::resetInstance();
+    ASSERT_TRUE(inapp(kDriver, true, u"com.tarvenco.zelvar.cr2"));
+    ASSERT_TRUE(inapp(kActivity, false, u"com.tarvenco.zelvar.cr4"));
+    EXPECT_EQ(eng::Director::peekInstance(), nullptr) << "made the director on the activity's thread";
+    EXPECT_THAT(logLines,
+                ElementsAre("activity: purchase result for com.tarvenco.zelvar.cr2 waits for the engine",
+                            "activity: purchase result for com.tarvenco.zelvar.cr4 waits for the engine"));
+    EXPECT_EQ(walletNow(), kWalletDefault);
+
+    // The application's launch makes the director and takes the waiting results; the first frame runs them.
+    eng::Director::getInstance();
+    takeEarlyActivityAnswers();
+    step();
+    EXPECT_EQ(walletNow(), kWalletDefault + 500);
+    EXPECT_THAT(delegate.calls, ElementsAre("InappCallback(true, com.tarvenco.zelvar.cr2)",
+                                            "InappCallback(false, com.tarvenco.zelvar.cr4)"));
+    takeEarlyActivityAnswers();
+    step();
+    EXPECT_EQ(walletNow(), kWalletDefault + 500) << "credited once";
+    EXPECT_EQ(delegate.calls.size(), 2u);
+}
+
+TEST_F(CallbacksTest, AResultAfterTheEngineStartedTakesTheWaitingOnesAlongInOrder) {
+    eng::Director::resetInstance();
+    ASSERT_TRUE(inapp(kDriver, true, u"com.tarvenco.zelvar.cr1b"));
+    eng::Director::getInstance();  // a host that never calls takeEarlyActivityAnswers
+    ASSERT_TRUE(inapp(kDriver, true, u"com.tarvenco.zelvar.cr1"));
+    step();
+    EXPECT_THAT(delegate.calls, ElementsAre("InappCallback(true, com.tarvenco.zelvar.cr1b)",
+                                            "InappCallback(true, com.tarvenco.zelvar.cr1)"));
+    EXPECT_EQ(walletNow(), kWalletDefault + 300 + 150);
 }
 
 }  // namespace
