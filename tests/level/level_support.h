@@ -80,6 +80,10 @@ class LevelFixture : public EngineFixture {
 
     static Utils* utils() { return Utils::sharedUtils(); }
 
+    static void addFrame(const std::string& name, float width, float height) {
+        testframes::addFrame(name, width, height);
+    }
+
     // Writes `name`.qmproj from the level tool's text form.
     void writeLevel(const std::string& name, const std::string& text) {
         LevelFile level;
