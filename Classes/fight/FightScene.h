@@ -2,7 +2,8 @@
 // boss fight that ends each world. Bubbles fall from the top; tapping them fills the hero's attack bar and
 // drains the opponent, while missed or wrong ones let the opponent strike. The screen runs a 1 s tick (clock,
 // spawning, tutorial hints), the touch rules, the 4 s events with their bar drain, and the two ways out (the
-// end of the fight and the pause button's quit), handing the result to the level through Utils.
+// end of the fight and the pause button's quit), handing the result to the level through Utils. The class's
+// code is split by concern into FightScene*.cpp beside this header.
 #pragma once
 
 #include <map>
@@ -146,6 +147,25 @@ class FightScene : public eng::Layer {
     eng::MenuItemSprite* pauseItem = nullptr;
 
   private:
+    // --- Set-up steps of init, in order (FightScene.cpp) ---
+    void resetPlayState();
+    void buildBackground();
+    // The HUD layer and everything on it: the bars' frames and name plates, the four bars, the labels and
+    // the hexagon with the clock.
+    void buildHud();
+    void buildHudFrames();
+    void buildBars();
+    void buildHudLabels();
+    void buildHexagon();
+    void buildPauseButton();
+    void buildEventLayer();
+    void buildFighters();
+    void buildEffects();
+    void buildHintBalloon();
+    void listenToTouches();
+    // Play begins: the fight's generator seeded from the clock and the 1 s tick scheduled.
+    void startPlay();
+
     // The bubble children of this layer that are still in play (and, when asked, visible).
     std::vector<Bubble*> activeBubbles(bool visibleOnly) const;
     // The parameters every analytics event of the fight carries: the wallet, the costume and the fight's

@@ -136,7 +136,7 @@ TEST_F(Revive, CostIsATokenFirstThenAHundredCrystalsElseTheStore) {
 
 TEST_F(Revive, RevivedHeroIsImmortalAndTheEnemiesStunnedWhereTheyStand) {
     playHoleLevel(1, 250);
-    Mummy* walker = scene->mummies.at(0);
+    Mummy* walker = scene->mummies.at(0).get();
     dieOnHole();
     const eng::Vec2 diedAt = scene->hero->getPosition();
     eng::Audio::getInstance()->clearCalls();

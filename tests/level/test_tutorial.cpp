@@ -37,10 +37,7 @@ class Tutorial : public LevelFixture {
   protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        const struct {
-            const char* name;
-            float w, h;
-        } frames[] = {
+        const testframes::FrameSize frames[] = {
             {"GameOver_Skin.png", 600, 400},
             {"Exit_No.png", 80, 80},
             {"arrowLt.png", 50, 30},
@@ -53,8 +50,7 @@ class Tutorial : public LevelFixture {
             {"Invisible_Cloack.png", 30, 30},
             {"Ghost_Walk_Front01.png", 30, 30},
         };
-        for (const auto& f : frames)
-            addFrame(f.name, f.w, f.h);
+        testframes::addFrames(frames);
         std::string table;
         for (int k = 200; k <= 211; ++k)
             table += "\"0" + std::to_string(k) + "\" = \"text 0" + std::to_string(k) + "\";\n";
