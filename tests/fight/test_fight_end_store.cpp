@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "engine/UserDefault.h"
 #include "fight_support.h"
 #include "tests/support/StoreFiles.h"
 
@@ -16,8 +15,8 @@ class FightEndStore : public FightFixture {
   protected:
     void SetUp() override {
         FightFixture::SetUp();
-        path = tempDir() + "saved_game.db";
-        ASSERT_TRUE(eng::UserDefault::openFile(path));
+        path = storetest::openStoreFile(tempDir());
+        ASSERT_FALSE(path.empty());
     }
     std::string path;
 };

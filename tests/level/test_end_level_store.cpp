@@ -18,8 +18,8 @@ class EndOfLevelStore : public EndFixture {
   protected:
     void SetUp() override {
         EndFixture::SetUp();
-        path = tempDir() + "saved_game.db";
-        ASSERT_TRUE(eng::UserDefault::openFile(path));
+        path = storetest::openStoreFile(tempDir());
+        ASSERT_FALSE(path.empty());
     }
     std::string path;
 };
