@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class AstarNode;
+
+// The level grid as the path search reads it, and the search itself. Owned by the TiledMap, which builds
+// it once the cells are loaded and tells it whenever a cell changes kind; Ai runs its searches on it.
+//
+// The grid is copied into flat tables with a border of cells outside the map, so that every cell has its
+// eight neighbour slots at fixed offsets in the loader's neighbour order; each cell's "a wall is among my
+// neighbours" flag is worked out when the map is built and again only around a cell that changes kind.
+// Scores are integers (every score of the search is a whole number well inside a float's exact range),
+// the open list is a heap on (f, order of entry), and the scratch of a search is reused, so a search
+// allocates nothing. The search expands the same cells in the same order with the same scores and ties as
+// the level's plain A* over AstarNode does (see Ai::findBestWay).
+//
+// For the nearest-waypoint choice, searchOrGiveUp stops a search as soon as it is certain that the search
+// will fail, using a table per start cell of how many next-to-a-wall cells any way from it must enter (each
+// of them at least doubles the cost). The tables are kept between searches and frames and shared by every
+// enemy; a change of a cell's kind drops only the tables that could see it.
+//
+// One search at a time (frame thread only).
+class SearchGrid {
+  public:
+    static constexpr uint32_t kCutOff = 999999;  // a cell scored this or more is never expanded
+    static constexpr int kNone = -1;
+
+    // Copies the map's cells ([column][row], rows from the bottom). Drops every table.
+    void build(const std::vector<std::vector<AstarNode*>>& grid, int width, int height);
+    // The kind of the cell at (column, row) changed from `oldKind` to `newKind`.
+    void kindChanged(int column, int row, int oldKind, int newKind);
+
+    // The grid index of a cell of the map, and back.
+    int index(int column, int row) const { return (column + 1) * stride_ + row + 1; }
+    AstarNode* cell(int index) const { return cells_[size_t(index)]; }
+
+    // A* from `start` back to `goal` (grid indices of cells of the map). True when it reached the goal.
+    bool search(int start, int goal);
+    // The same search, except that it returns false early once no cell left to expand can lead to the goal
+    // under the cut-off. When it returns true, everything it leaves is exactly what search leaves.
+    bool searchOrGiveUp(int start, int goal);
+    // True when no way from `start` to `goal` can come in under the cut-off, known without searching.
+    bool certainToFail(int start, int goal);
+
+    // What the last search left: the cells that entered its open list in order of entry, the cells it
+    // expanded in order, and per cell (valid for the cells it touched) the scores, the back link and whether
+    // the cell is still open.
+    const std::vector<int>& touched() const { return touched_; }
+    const std::vector<int>& expanded() const { return expanded_; }
+    uint32_t g(int index) const { return slots_[size_t(index)].g; }
+    uint32_t h(int index) const { return slots_[size_t(index)].h; }
+    int parent(int index) const { return slots_[size_t(index)].parent; }
+    bool isOpen(int index) const { return slots_[size_t(index)].state == kOpen; }
+    // Cells from `goal` back to the start along the back links of the last search (which reached it).
+    int pathLength(int goal) const;
+
+  private:
+    static constexpr uint8_t kOutside = 1, kWall = 2, kNearWall = 4;
+    static constexpr uint8_t kOpen = 1, kClosed = 2;
+    // Doublings counted up to this: 10 * 2^17 is over the cut-off, so a way with 17 is sure to fail.
+    static constexpr uint8_t kDoublingCap = 17;
+
+    struct Slot {
+        uint32_t stamp = 0;  // the search that last touched the cell; the rest is valid only for it
+        uint32_t g = 0;
+        uint32_t h = 0;
+        uint32_t order = 0;  // entry into the open list
+        int32_t parent = kNone;
+        uint8_t state = 0;
+        bool queued = false;   // under the cut-off: in the heap with its present score
+        bool hopeful = false;  // searchOrGiveUp: it may still lead to the goal under the cut-off
+    };
+    // Heap entries are f << 42 | order << 21 | cell: the smallest is the plain search's choice, smallest f
+    // and earliest entry first (f stays under the cut-off, under 2^20; a map has fewer than 2^21 cells). A
+    // cell whose score fell is queued again; its old entry is skipped when it comes up.
+    static constexpr int kOrderShift = 21, kFShift = 42;
+    static constexpr uint64_t kCellMask = (uint64_t(1) << kOrderShift) - 1;
+
+    template <bool kGiveUp>
+    bool run(int start, int goal, const uint8_t* doublings);
+    void newStamp();
+    void push(uint64_t entry);
+    // The queued cell of smallest key, or kNone.
+    int popBest();
+    // The cell's next-to-a-wall flag and the set of its neighbours that can be entered.
+    void updateNeighbourhood(int index);
+    // Next-to-a-wall cells entered by the cheapest way from `start` to every cell (capped), computed on first
+    // use and kept until a change of a cell's kind could alter it.
+    const std::vector<uint8_t>& doublingsFrom(int start);
+
+    int width_ = 0, height_ = 0, stride_ = 0;
+    int offsets_[8] = {};
+    uint32_t stepCost_[8] = {};
+    std::vector<uint8_t> flags_;
+    std::vector<uint8_t> enterable_;  // bit k: the neighbour at offsets_[k] is in the map and no wall
+    std::vector<AstarNode*> cells_;
+    std::vector<int16_t> column_, row_;
+    std::vector<Slot> slots_;
+    uint32_t stamp_ = 0;
+    std::vector<uint64_t> heap_;
+    std::vector<int> touched_, expanded_;
+    int hopeful_ = 0;
+    std::unordered_map<int, std::vector<uint8_t>> doublings_;  // by start cell; walked only to drop some
+    std::vector<std::vector<int>> buckets_;                    // scratch of doublingsFrom
+};
