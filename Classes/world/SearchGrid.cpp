@@ -21,7 +21,14 @@ void SearchGrid::build(const std::vector<std::vector<AstarNode*>>& grid, int wid
     cells_.assign(size, nullptr);
     column_.assign(size, -1);
     row_.assign(size, -1);
-    slots_.assign(size, Slot());
+    mark_.assign(size, 0);
+    g_.assign(size, 0);
+    h_.assign(size, 0);
+    order_.assign(size, 0);
+    parent_.assign(size, kNone);
+    touched_.assign(size, 0);
+    expanded_.assign(size, 0);
+    touchedCount_ = expandedCount_ = 0;
     stamp_ = 0;
     doublings_.clear();
     for (int k = 0; k < 8; ++k) {
@@ -76,50 +83,22 @@ void SearchGrid::kindChanged(int column, int row, int oldKind, int newKind) {
 }
 
 void SearchGrid::newStamp() {
-    if (++stamp_ == 0) {
-        // Wrapped after four billion searches: no old stamp may pass for the new one.
-        for (Slot& s : slots_)
-            s.stamp = 0;
+    if (++stamp_ == uint32_t(1) << (32 - kStampShift)) {
+        // Wrapped after millions of searches: no old mark may pass for the new number.
+        std::fill(mark_.begin(), mark_.end(), 0);
         stamp_ = 1;
     }
 }
 
 // ---------------------------------------------------------------- the open list
 
-void SearchGrid::push(uint64_t entry) {
-    size_t at = heap_.size();
-    heap_.push_back(entry);
-    while (at > 0) {
-        const size_t up = (at - 1) / 2;
-        if (heap_[up] <= entry) break;
-        heap_[at] = heap_[up];
-        at = up;
-    }
-    heap_[at] = entry;
-}
-
 int SearchGrid::popBest() {
-    while (!heap_.empty()) {
-        const uint64_t top = heap_.front();
-        const uint64_t last = heap_.back();
-        heap_.pop_back();
-        const size_t n = heap_.size();
-        if (n > 0) {
-            size_t at = 0;
-            for (;;) {
-                size_t down = 2 * at + 1;
-                if (down >= n) break;
-                if (down + 1 < n && heap_[down + 1] < heap_[down]) ++down;
-                if (last <= heap_[down]) break;
-                heap_[at] = heap_[down];
-                at = down;
-            }
-            heap_[at] = last;
-        }
-        const int cell = int(top & kCellMask);
-        const Slot& s = slots_[size_t(cell)];
-        if (s.state == kOpen && top >> kFShift == s.g + s.h && (top >> kOrderShift & kCellMask) == s.order)
-            return cell;
+    while (!open_.empty()) {
+        const uint64_t top = open_.pop();
+        const size_t cell = size_t(top & kCellMask);
+        if ((mark_[cell] & kStateBits) == kOpen && top >> kFShift == g_[cell] + h_[cell] &&
+            (top >> kOrderShift & kCellMask) == order_[cell])
+            return int(cell);
     }
     return kNone;
 }
@@ -148,84 +127,103 @@ bool SearchGrid::certainToFail(int start, int goal) {
 template <bool kGiveUp>
 bool SearchGrid::run(int start, int goal, const uint8_t* doublings) {
     newStamp();
-    heap_.clear();
-    touched_.clear();
-    expanded_.clear();
-    hopeful_ = 0;
-    const int goalColumn = column_[size_t(goal)], goalRow = row_[size_t(goal)];
+    open_.clear();
+    // Raw views of the tables: nothing reallocates during a search, and the compiler need not reload them.
+    const uint8_t* const flags = flags_.data();
+    const uint8_t* const enterable = enterable_.data();
+    const int16_t* const column = column_.data();
+    const int16_t* const row = row_.data();
+    uint32_t* const mark = mark_.data();
+    uint32_t* const gOf = g_.data();
+    uint32_t* const hOf = h_.data();
+    uint32_t* const orderOf = order_.data();
+    int32_t* const parent = parent_.data();
+    int* const touched = touched_.data();
+    int* const expanded = expanded_.data();
+    size_t touchedCount = 0, expandedCount = 0;
+    const uint32_t stamp = stamp_ << kStampShift;
+    const int goalColumn = column[goal], goalRow = row[goal];
     const int toGoal = kGiveUp ? doublings[goal] : 0;
     uint32_t entries = 0;
+    int hopeful = kGiveUp ? 1 : 0;
 
-    Slot& first = slots_[size_t(start)];
-    first = Slot();
-    first.stamp = stamp_;
-    first.order = entries++;
-    first.state = kOpen;
-    first.hopeful = kGiveUp;
-    hopeful_ = kGiveUp ? 1 : 0;
-    first.queued = true;
-    touched_.push_back(start);
-    push(uint64_t(start));
+    mark[start] = stamp | kOpen | kQueued | (kGiveUp ? kHopeful : 0);
+    gOf[start] = hOf[start] = 0;
+    orderOf[start] = entries++;
+    parent[start] = kNone;
+    touched[touchedCount++] = start;
+    open_.push(uint64_t(start));
 
+    bool found = false;
     for (;;) {
-        if (kGiveUp && hopeful_ == 0) return false;
+        if (kGiveUp && hopeful == 0) break;
         const int current = popBest();
-        if (current == kNone) return false;
-        Slot& cur = slots_[size_t(current)];
-        cur.queued = false;
-        if (kGiveUp && cur.hopeful) --hopeful_;
-        if (current == goal) return true;
-        cur.state = kClosed;
-        expanded_.push_back(current);
-        const uint32_t gCurrent = cur.g;
+        if (current == kNone) break;
+        if (kGiveUp && (mark[current] & kHopeful)) --hopeful;
+        if (current == goal) {
+            found = true;
+            break;
+        }
+        mark[current] = stamp | kClosed;
+        expanded[expandedCount++] = current;
+        const uint32_t gCurrent = gOf[current];
 
-        for (unsigned ways = enterable_[size_t(current)]; ways != 0; ways &= ways - 1) {
+        for (unsigned ways = enterable[current]; ways != 0; ways &= ways - 1) {
             const int k = __builtin_ctz(ways);
             const int n = current + offsets_[k];
-            const uint8_t flags = flags_[size_t(n)];
-            Slot& s = slots_[size_t(n)];
-            const bool seen = s.stamp == stamp_;
-            if (seen && s.state == kClosed) continue;
+            const uint32_t m = mark[n];
+            const bool seen = (m & ~uint32_t((1u << kStampShift) - 1)) == stamp;
+            if (seen && (m & kStateBits) == kClosed) continue;
             uint32_t g = gCurrent + stepCost_[k];
             // The whole tentative cost doubles next to a wall, not only the step: paths keep off the walls.
-            if (flags & kNearWall) g += g;
+            if (flags[n] & kNearWall) g += g;
+            uint32_t h;
+            uint32_t newMark;
             if (seen) {
-                if (s.g <= g) continue;
-                s.g = g;
-                s.parent = current;
+                if (gOf[n] <= g) continue;
+                gOf[n] = g;
+                parent[n] = current;
+                h = hOf[n];
+                newMark = m;
             } else {
-                const int dx = std::abs(column_[size_t(n)] - goalColumn);
-                const int dy = std::abs(row_[size_t(n)] - goalRow);
-                s.stamp = stamp_;
-                s.g = g;
-                s.h = uint32_t(10 * std::max(dx, dy) + 4 * std::min(dx, dy));
-                s.order = entries++;
-                s.parent = current;
-                s.state = kOpen;
-                s.queued = false;
-                s.hopeful = false;
-                touched_.push_back(n);
+                const int dx = std::abs(column[n] - goalColumn);
+                const int dy = std::abs(row[n] - goalRow);
+                h = uint32_t(10 * std::max(dx, dy) + 4 * std::min(dx, dy));
+                newMark = stamp | kOpen;
+                gOf[n] = g;
+                hOf[n] = h;
+                orderOf[n] = entries++;
+                parent[n] = current;
+                touched[touchedCount++] = n;
             }
             // At or over the cut-off it is never chosen; a later, cheaper way in may still queue it. (A cell
             // once queued only gets cheaper, so it stays under.)
-            const uint32_t f = g + s.h;
-            if (f >= kCutOff) continue;
-            if (kGiveUp) {
-                const int more = std::max(0, toGoal - int(doublings[n]));
-                const bool hopeful = (uint64_t(g) << more) + s.h < kCutOff;
-                if (s.queued && s.hopeful) --hopeful_;
-                s.hopeful = hopeful;
-                if (hopeful) ++hopeful_;
+            const uint32_t f = g + h;
+            if (f >= kCutOff) {
+                mark[n] = newMark;
+                continue;
             }
-            s.queued = true;
-            push(uint64_t(f) << kFShift | uint64_t(s.order) << kOrderShift | uint64_t(n));
+            if (kGiveUp) {
+                if ((newMark & (kQueued | kHopeful)) == (kQueued | kHopeful)) --hopeful;
+                newMark &= ~kHopeful;
+                const int more = std::max(0, toGoal - int(doublings[n]));
+                if ((uint64_t(g) << more) + h < kCutOff) {
+                    newMark |= kHopeful;
+                    ++hopeful;
+                }
+            }
+            mark[n] = newMark | kQueued;
+            open_.push(uint64_t(f) << kFShift | uint64_t(orderOf[n]) << kOrderShift | uint64_t(n));
         }
     }
+    touchedCount_ = touchedCount;
+    expandedCount_ = expandedCount;
+    return found;
 }
 
 int SearchGrid::pathLength(int goal) const {
     int n = 1;
-    for (int i = goal; slots_[size_t(i)].parent != kNone; i = slots_[size_t(i)].parent)
+    for (int i = goal; parent_[size_t(i)] != kNone; i = parent_[size_t(i)])
         ++n;
     return n;
 }

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "world/OpenQueue.h"
+
 class AstarNode;
 
 // The level grid as the path search reads it, and the search itself. Owned by the TiledMap, which builds
@@ -49,31 +51,35 @@ class SearchGrid {
     // What the last search left: the cells that entered its open list in order of entry, the cells it
     // expanded in order, and per cell (valid for the cells it touched) the scores, the back link and whether
     // the cell is still open.
-    const std::vector<int>& touched() const { return touched_; }
-    const std::vector<int>& expanded() const { return expanded_; }
-    uint32_t g(int index) const { return slots_[size_t(index)].g; }
-    uint32_t h(int index) const { return slots_[size_t(index)].h; }
-    int parent(int index) const { return slots_[size_t(index)].parent; }
-    bool isOpen(int index) const { return slots_[size_t(index)].state == kOpen; }
+    struct Cells {
+        const int* first;
+        const int* last;
+        const int* begin() const { return first; }
+        const int* end() const { return last; }
+        size_t size() const { return size_t(last - first); }
+    };
+    Cells touched() const { return {touched_.data(), touched_.data() + touchedCount_}; }
+    Cells expanded() const { return {expanded_.data(), expanded_.data() + expandedCount_}; }
+    uint32_t g(int index) const { return g_[size_t(index)]; }
+    uint32_t h(int index) const { return h_[size_t(index)]; }
+    int parent(int index) const { return parent_[size_t(index)]; }
+    bool isOpen(int index) const { return (mark_[size_t(index)] & kStateBits) == kOpen; }
     // Cells from `goal` back to the start along the back links of the last search (which reached it).
     int pathLength(int goal) const;
 
   private:
     static constexpr uint8_t kOutside = 1, kWall = 2, kNearWall = 4;
-    static constexpr uint8_t kOpen = 1, kClosed = 2;
+    // A cell's mark: the number of the search that last touched it above four bits of its state in that
+    // search. Its other scratch (scores, entry order, back link) is valid only while the number is current.
+    // The arrays read for every neighbour (flags, marks, g) are kept apart and small, so that they stay in
+    // the nearest cache.
+    static constexpr uint32_t kOpen = 1, kClosed = 2, kStateBits = 3;
+    static constexpr uint32_t kQueued = 4;   // under the cut-off: in the heap with its present score
+    static constexpr uint32_t kHopeful = 8;  // searchOrGiveUp: it may still lead to the goal under the cut-off
+    static constexpr int kStampShift = 4;
     // Doublings counted up to this: 10 * 2^17 is over the cut-off, so a way with 17 is sure to fail.
     static constexpr uint8_t kDoublingCap = 17;
 
-    struct Slot {
-        uint32_t stamp = 0;  // the search that last touched the cell; the rest is valid only for it
-        uint32_t g = 0;
-        uint32_t h = 0;
-        uint32_t order = 0;  // entry into the open list
-        int32_t parent = kNone;
-        uint8_t state = 0;
-        bool queued = false;   // under the cut-off: in the heap with its present score
-        bool hopeful = false;  // searchOrGiveUp: it may still lead to the goal under the cut-off
-    };
     // Heap entries are f << 42 | order << 21 | cell: the smallest is the plain search's choice, smallest f
     // and earliest entry first (f stays under the cut-off, under 2^20; a map has fewer than 2^21 cells). A
     // cell whose score fell is queued again; its old entry is skipped when it comes up.
@@ -83,7 +89,6 @@ class SearchGrid {
     template <bool kGiveUp>
     bool run(int start, int goal, const uint8_t* doublings);
     void newStamp();
-    void push(uint64_t entry);
     // The queued cell of smallest key, or kNone.
     int popBest();
     // The cell's next-to-a-wall flag and the set of its neighbours that can be entered.
@@ -99,11 +104,12 @@ class SearchGrid {
     std::vector<uint8_t> enterable_;  // bit k: the neighbour at offsets_[k] is in the map and no wall
     std::vector<AstarNode*> cells_;
     std::vector<int16_t> column_, row_;
-    std::vector<Slot> slots_;
+    std::vector<uint32_t> mark_, g_, h_, order_;
+    std::vector<int32_t> parent_;
     uint32_t stamp_ = 0;
-    std::vector<uint64_t> heap_;
-    std::vector<int> touched_, expanded_;
-    int hopeful_ = 0;
+    OpenQueue open_{kFShift};
+    std::vector<int> touched_, expanded_;  // one slot per cell; the last search's first counts are valid
+    size_t touchedCount_ = 0, expandedCount_ = 0;
     std::unordered_map<int, std::vector<uint8_t>> doublings_;  // by start cell; walked only to drop some
     std::vector<std::vector<int>> buckets_;                    // scratch of doublingsFrom
 };
