@@ -5,17 +5,20 @@
 // there is no goal of its own.
 //   (a) a median frame with one enemy chasing the hero and the others patrolling;
 //   (b) the frame in which every enemy a rod strike stunned looks for its way back to its route, all of
-//       them in that one frame (the strikes are staggered by each kind's look-around time so that their
-//       returns meet): median and worst over the repetitions;
+//       them in that one frame (their look-arounds, which last as long as each one's walking animation,
+//       are made to end together): median and worst over the repetitions;
 //   (c) the level set-up and (d) its teardown.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "level/GameScene.h"
 #include "support/LevelHarness.h"
 #include "world/Actor.h"
@@ -84,7 +87,12 @@ void BM_FrameOneChasing(benchmark::State& state) {
     state.counters["layer_children"] = double(level->levelLayer->getChildrenCount());
     printGoal(state, v);
 }
-BENCHMARK(BM_FrameOneChasing)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3000);
+BENCHMARK(BM_FrameOneChasing)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3000);
 
 // What a rod strike does to one enemy.
 void strike(Actor* enemy) {
@@ -122,42 +130,36 @@ void BM_FrameAllReturnFromStun(benchmark::State& state) {
     const Variant& v = variant(int(state.range(0)));
     bench::LevelHarness harness(bench::makeLevel(v.spec));
     GameScene* level = harness.startLevel();
-    std::vector<Actor*> enemies = stunnable(level);
-
-    // Once, untimed: how many frames after its strike each enemy sets off back.
-    std::vector<int> after(enemies.size(), 0);
-    for (Actor* e : enemies)
-        strike(e);
-    for (int frame = 0; frame < 30 * 60; ++frame) {
-        std::vector<bool> looking;
-        for (const Actor* e : enemies)
-            looking.push_back(e->isLookingAround);
-        harness.keepHeroWalking();
-        harness.frame();
-        for (size_t i = 0; i < enemies.size(); ++i)
-            if (!after[i] && looking[i] && !enemies[i]->isLookingAround && !enemies[i]->isAlerted)
-                after[i] = frame;
-    }
-    const int last = *std::max_element(after.begin(), after.end());
-
-    std::vector<double> times;
-    std::vector<double> returned;
+    std::vector<double> times, returned;
+    size_t stunned = 0;
     for (auto _ : state) {
-        if (level->hero->isOutOfPlay()) {
-            level = harness.startLevel();
-            enemies = stunnable(level);
+        if (level->hero->isOutOfPlay()) level = harness.startLevel();
+        const std::vector<Actor*> enemies = stunnable(level);
+        stunned = enemies.size();
+        for (Actor* e : enemies)
+            strike(e);
+        // Untimed: the stun (the same for all), up to the look-around that follows it.
+        for (int frame = 0; frame < 30 * 60; ++frame) {
+            harness.keepHeroWalking();
+            harness.frame();
+            if (std::none_of(enemies.begin(), enemies.end(), [](const Actor* e) { return e->isStunned; }))
+                break;
         }
-        // Strikes staggered so that every return falls in frame `last`; that frame is the one timed.
+        // The look-arounds end for all at once (one that sighted the hero chases him instead): the step that
+        // ends them, run by the engine's actions in one frame as when a look-around ends of itself.
+        for (Actor* e : enemies) {
+            if (!e->isLookingAround) continue;
+            e->bodySprite->stopAllActions();
+            Ai* ai = e->ai.get();
+            e->bodySprite->runAction(
+                eng::Sequence::create(eng::DelayTime::create(0.5f),
+                                      eng::CallFunc::create([ai] { ai->ComeBackToRoute(); }), nullptr));
+        }
         double t = 0;
         int back = 0;
-        for (int frame = 0; frame <= last; ++frame) {
-            for (size_t i = 0; i < enemies.size(); ++i)
-                if (last - after[i] == frame) strike(enemies[i]);
+        for (int frame = 0; frame < 40 && back == 0; ++frame) {
             harness.keepHeroWalking();
-            if (frame < last)
-                harness.frame();
-            else
-                back = returnsInFrame(harness, enemies, &t);
+            back = returnsInFrame(harness, enemies, &t);
         }
         state.SetIterationTime(t);
         times.push_back(t);
@@ -171,7 +173,7 @@ void BM_FrameAllReturnFromStun(benchmark::State& state) {
     state.counters["median_ms"] = median(times) * 1e3;
     state.counters["worst_ms"] = *std::max_element(times.begin(), times.end()) * 1e3;
     state.counters["returned"] = median(returned);
-    state.counters["stunnable"] = double(enemies.size());
+    state.counters["stunned"] = double(stunned);
     printGoal(state, v);
 }
 BENCHMARK(BM_FrameAllReturnFromStun)

@@ -118,14 +118,18 @@ void interleaved(benchmark::State& state, Fast fast, Plain plain, Same same, dou
     bool fastFirst = true;
     for (auto _ : state) {
         double tf = 0, tp = 0;
-        auto runFast = [&] { tf = bench::seconds([&] {
-                                  for (int i = 0; i < kBatch; ++i)
-                                      fast();
-                              }); };
-        auto runPlain = [&] { tp = bench::seconds([&] {
-                                   for (int i = 0; i < kBatch; ++i)
-                                       plain();
-                               }); };
+        auto runFast = [&] {
+            tf = bench::seconds([&] {
+                for (int i = 0; i < kBatch; ++i)
+                    fast();
+            });
+        };
+        auto runPlain = [&] {
+            tp = bench::seconds([&] {
+                for (int i = 0; i < kBatch; ++i)
+                    plain();
+            });
+        };
         if (fastFirst) {
             runFast();
             runPlain();

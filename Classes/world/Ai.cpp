@@ -157,42 +157,61 @@ Waypoint* Ai::findNearestNode() {
     // Each try stands for the findBestWay toward the waypoint, of which only the path's length counts: a
     // try that cannot beat the best so far (no path has fewer cells than the tiles between its ends) or is
     // sure to fail is not searched, and a failing search stops once its failure is certain. Tries leave no
-    // scores or lists behind; the chosen way's search, kept or run in full, leaves everything as the last
-    // search of the plain loop does.
+    // scores or lists behind; the chosen way's search, kept (when no search ran after it) or run again,
+    // leaves everything as the last search of the plain loop does.
     const eng::Vec2 origin = owner->searchOrigin ? *owner->searchOrigin : here;
     AstarNode* goalCell = cellAt(map, origin);
     SearchGrid& grid = map->searchGrid();
+    const int goal = goalCell ? gridIndex(grid, goalCell) : SearchGrid::kNone;
+    if (goalCell) grid.aimAt(goal);
+    bool gridHoldsResult = false;  // the grid's last search is the chosen way's
+    bool resultFails = false;      // the try toward `result` (while still the first waypoint) failed
     for (Waypoint* w : route) {
         AstarNode* startCell = cellAt(map, w->position);
         if (!startCell || !goalCell) {
             findBestWay(w->position);  // says why and finds nothing
             continue;
         }
-        const float fewest =
-            std::max(std::fabs(startCell->tilePosition.x - goalCell->tilePosition.x),
-                     std::fabs(startCell->tilePosition.y - goalCell->tilePosition.y)) +
-            1.f;
+        const float fewest = std::max(std::fabs(startCell->tilePosition.x - goalCell->tilePosition.x),
+                                      std::fabs(startCell->tilePosition.y - goalCell->tilePosition.y)) +
+                             1.f;
         if (fewest >= best) continue;
         const int start = gridIndex(grid, startCell);
-        const int goal = gridIndex(grid, goalCell);
-        if (grid.certainToFail(start, goal) || !grid.searchOrGiveUp(start, goal)) continue;
+        if (grid.certainToFail(start)) {
+            resultFails = resultFails || w == result;
+            continue;
+        }
+        gridHoldsResult = false;
+        if (!grid.searchOrGiveUp(start)) {
+            resultFails = resultFails || w == result;
+            continue;
+        }
         const float n = float(grid.pathLength(goal));
         if (n >= 2 && n < best) {
             result = w;
             best = n;
+            gridHoldsResult = true;
             eng::log("SORVU dist %f ", double(best));
-            if (best <= kShortEnough) {
-                // This search is the chosen way's: a second one would only repeat it.
-                openList.clear();
-                closedList.clear();
-                goalNode = goalCell;
-                owner->astarPath.clear();
-                takeSearch(true, goal);
-                return result;
-            }
+            if (best <= kShortEnough) break;
         }
     }
-    findBestWay(result->position);
+    if (gridHoldsResult) {
+        // A second search toward the chosen waypoint would only repeat the one the grid holds.
+        openList.clear();
+        closedList.clear();
+        goalNode = goalCell;
+        owner->astarPath.clear();
+        takeSearch(true, goal);
+    } else if (resultFails && best == kCutOff) {
+        // Nothing was found, and the search toward the first waypoint, which is what is left, fails.
+        openList.clear();
+        closedList.clear();
+        goalNode = goalCell;
+        currentNode = nullptr;
+        owner->astarPath.clear();
+    } else {
+        findBestWay(result->position);
+    }
     return result;
 }
 

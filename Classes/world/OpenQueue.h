@@ -8,59 +8,50 @@
 
 // The open list of SearchGrid's A*: a queue of 64-bit entries whose top bits are the score f, taken
 // smallest first. It relies on what A* with a consistent estimate guarantees: no entry is ever added with
-// an f below that of the last entry taken. Entries fall into buckets of one f each over a window of f values,
-// and entries beyond the window wait in a heap until the window is empty. Within a bucket the entries
-// mostly come in rising order (new cells are numbered in order of entry): those wait in line, the few that
-// do not (cells whose score fell) in a small heap beside it. Adding and taking are constant time but for
-// those few. Reused from search to search without allocating.
+// an f below that of the last entry taken. So it can be a radix queue on f: entries of the f last taken wait
+// in the front bucket, every other entry in the bucket of the highest bit in which its f differs from that
+// one; when the front runs dry, the lowest other bucket is split up around its smallest f. An entry moves
+// at most once per bit of f. In the front bucket the entries mostly come in rising order (new cells are
+// numbered in order of entry): those wait in line, the few that do not (cells whose score fell) in a small
+// heap beside it. Reused from search to search without allocating.
 class OpenQueue {
   public:
-    // `fShift`: where f starts in an entry. f is even in the search (every cost and estimate is), so a
-    // bucket holds one f.
+    // `fShift`: where f starts in an entry. f is even in the search (every cost and estimate is).
     explicit OpenQueue(int fShift) : fShift_(fShift) {}
 
     void clear() {
-        for (uint32_t w = 0; w < kBuckets / 64; ++w) {
-            for (uint64_t bits = occupied_[w]; bits != 0; bits &= bits - 1)
-                buckets_[w * 64 + uint32_t(__builtin_ctzll(bits))].clear();
-            occupied_[w] = 0;
-        }
-        later_.clear();
-        base_ = current_ = 0;
+        front_.clear();
+        for (uint32_t bits = occupied_; bits != 0; bits &= bits - 1)
+            buckets_[__builtin_ctz(bits)].clear();
+        occupied_ = 0;
+        last_ = 0;
         size_ = 0;
     }
     bool empty() const { return size_ == 0; }
 
     void push(uint64_t entry) {
         ++size_;
-        const uint64_t slot = (entry >> fShift_ >> 1) - base_;
-        if (slot >= kBuckets) {
-            later_.push_back(entry);
-            std::push_heap(later_.begin(), later_.end(), std::greater<uint64_t>());
+        const uint32_t half = uint32_t(entry >> fShift_ >> 1);
+        if (half == last_) {
+            front_.push(entry);
             return;
         }
-        buckets_[slot].push(entry);
-        occupied_[slot / 64] |= uint64_t(1) << (slot % 64);
+        const int b = 32 - __builtin_clz(half ^ last_);
+        buckets_[b].push_back(entry);
+        occupied_ |= 1u << b;
     }
 
     // The smallest entry, taken out. The queue must not be empty.
     uint64_t pop() {
         --size_;
-        for (;;) {
-            Bucket& bucket = buckets_[current_];
-            if (!bucket.empty()) {
-                const uint64_t top = bucket.pop();
-                if (bucket.empty()) occupied_[current_ / 64] &= ~(uint64_t(1) << (current_ % 64));
-                return top;
-            }
-            if (!advance()) rebase();
-        }
+        if (front_.empty()) refill();
+        return front_.pop();
     }
 
   private:
-    static constexpr uint32_t kBuckets = 1024;
+    static constexpr int kBuckets = 32;
 
-    struct Bucket {
+    struct Front {
         std::vector<uint64_t> line;  // rising; taken from `head`
         size_t head = 0;
         std::vector<uint64_t> aside;  // a heap of the entries that came out of order
@@ -93,38 +84,35 @@ class OpenQueue {
         }
     };
 
-    // Moves to the next occupied bucket of the window; false when there is none.
-    bool advance() {
-        for (uint32_t w = current_ / 64; w < kBuckets / 64; ++w) {
-            uint64_t bits = occupied_[w];
-            if (w == current_ / 64) bits &= ~uint64_t(0) << (current_ % 64);
-            if (bits) {
-                current_ = w * 64 + uint32_t(__builtin_ctzll(bits));
-                return true;
+    // The lowest occupied bucket holds the smallest f; its entries of that f make the new front, the others
+    // go to lower buckets.
+    void refill() {
+        const int b = __builtin_ctz(occupied_);
+        std::vector<uint64_t>& bucket = buckets_[b];
+        uint32_t smallest = UINT32_MAX;
+        for (const uint64_t e : bucket)
+            smallest = std::min(smallest, uint32_t(e >> fShift_ >> 1));
+        last_ = smallest;
+        front_.clear();
+        for (const uint64_t e : bucket) {
+            const uint32_t half = uint32_t(e >> fShift_ >> 1);
+            if (half == last_) {
+                front_.line.push_back(e);
+            } else {
+                const int to = 32 - __builtin_clz(half ^ last_);
+                buckets_[to].push_back(e);
+                occupied_ |= 1u << to;
             }
         }
-        return false;
-    }
-    // The window is empty: it starts again at the smallest waiting entry and takes in what now falls in it
-    // (in rising order, so into the buckets' lines).
-    void rebase() {
-        base_ = later_.front() >> fShift_ >> 1;
-        current_ = 0;
-        while (!later_.empty()) {
-            const uint64_t slot = (later_.front() >> fShift_ >> 1) - base_;
-            if (slot >= kBuckets) break;
-            buckets_[slot].push(later_.front());
-            occupied_[slot / 64] |= uint64_t(1) << (slot % 64);
-            std::pop_heap(later_.begin(), later_.end(), std::greater<uint64_t>());
-            later_.pop_back();
-        }
+        bucket.clear();
+        occupied_ &= ~(1u << b);
+        std::sort(front_.line.begin(), front_.line.end());
     }
 
     int fShift_;
-    Bucket buckets_[kBuckets];
-    uint64_t occupied_[kBuckets / 64] = {};
-    std::vector<uint64_t> later_;  // beyond the window, a heap
-    uint64_t base_ = 0;            // f / 2 of the window's first bucket
-    uint32_t current_ = 0;         // the bucket being taken from
+    Front front_;
+    std::vector<uint64_t> buckets_[kBuckets];
+    uint32_t occupied_ = 0;
+    uint32_t last_ = 0;  // f / 2 of the last entry taken
     size_t size_ = 0;
 };

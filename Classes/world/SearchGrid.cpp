@@ -18,22 +18,27 @@ void SearchGrid::build(const std::vector<std::vector<AstarNode*>>& grid, int wid
     const size_t size = size_t(width + 2) * size_t(stride_);
     flags_.assign(size, kOutside);
     enterable_.assign(size, 0);
+    openWays_.assign(size, 0);
     cells_.assign(size, nullptr);
     column_.assign(size, -1);
     row_.assign(size, -1);
-    mark_.assign(size, 0);
-    g_.assign(size, 0);
-    h_.assign(size, 0);
-    order_.assign(size, 0);
+    scratch_.assign(size, Scratch{0, 0, 0, 0});
     parent_.assign(size, kNone);
     touched_.assign(size, 0);
     expanded_.assign(size, 0);
     touchedCount_ = expandedCount_ = 0;
     stamp_ = 0;
-    doublings_.clear();
+    fromGoal_.assign(size, kDoublingCap);
+    // A cell joins a walk list at most once per count it improves to: two per cell is enough.
+    walkNow_.assign(2 * size, 0);
+    walkNext_.assign(2 * size, 0);
+    aimedGoal_ = kNone;
     for (int k = 0; k < 8; ++k) {
         offsets_[k] = kSteps[k][0] * stride_ + kSteps[k][1];
         stepCost_[k] = kSteps[k][0] == 0 || kSteps[k][1] == 0 ? 10 : 14;
+        for (int j = 0; j < 8; ++j)
+            if (kSteps[j][0] == -kSteps[k][0] && kSteps[j][1] == -kSteps[k][1])
+                opposite_[k] = uint8_t(1u << j);
     }
     for (int c = 0; c < width; ++c) {
         for (int r = 0; r < height; ++r) {
@@ -69,23 +74,14 @@ void SearchGrid::kindChanged(int column, int row, int oldKind, int newKind) {
     flags_[size_t(i)] = uint8_t((flags_[size_t(i)] & ~kWall) | (newKind == TileKind::Wall ? kWall : 0));
     for (const int offset : offsets_)
         updateNeighbourhood(i + offset);
-    // A table can only change where a way to the changed cells costs less than the cap: at the cells whose
-    // flags changed (the 3 x 3 block) or at a neighbour of theirs (the 5 x 5 block). Any other table stands.
-    const int c0 = std::max(-1, column - 2), c1 = std::min(width_, column + 2);
-    const int r0 = std::max(-1, row - 2), r1 = std::min(height_, row + 2);
-    for (auto it = doublings_.begin(); it != doublings_.end();) {
-        bool sees = false;
-        for (int c = c0; c <= c1 && !sees; ++c)
-            for (int r = r0; r <= r1 && !sees; ++r)
-                sees = it->second[size_t(index(c, r))] < kDoublingCap;
-        it = sees ? doublings_.erase(it) : std::next(it);
-    }
+    ++wallChanges_;
 }
 
 void SearchGrid::newStamp() {
     if (++stamp_ == uint32_t(1) << (32 - kStampShift)) {
         // Wrapped after millions of searches: no old mark may pass for the new number.
-        std::fill(mark_.begin(), mark_.end(), 0);
+        for (Scratch& c : scratch_)
+            c.mark = 0;
         stamp_ = 1;
     }
 }
@@ -95,10 +91,10 @@ void SearchGrid::newStamp() {
 int SearchGrid::popBest() {
     while (!open_.empty()) {
         const uint64_t top = open_.pop();
-        const size_t cell = size_t(top & kCellMask);
-        if ((mark_[cell] & kStateBits) == kOpen && top >> kFShift == g_[cell] + h_[cell] &&
-            (top >> kOrderShift & kCellMask) == order_[cell])
-            return int(cell);
+        const Scratch& c = scratch_[size_t(top & kCellMask)];
+        if ((c.mark & kStateBits) == kOpen && top >> kFShift == c.g + c.h &&
+            (top >> kOrderShift & kCellMask) == c.order)
+            return int(top & kCellMask);
     }
     return kNone;
 }
@@ -106,51 +102,64 @@ int SearchGrid::popBest() {
 // ---------------------------------------------------------------- the search
 
 bool SearchGrid::search(int start, int goal) {
-    return run<false>(start, goal, nullptr);
+    return run<false>(start, goal);
 }
 
-bool SearchGrid::searchOrGiveUp(int start, int goal) {
-    return run<true>(start, goal, doublingsFrom(start).data());
+bool SearchGrid::searchOrGiveUp(int start) {
+    return run<true>(start, aimedGoal_);
 }
 
-bool SearchGrid::certainToFail(int start, int goal) {
-    return start != goal && doublingsFrom(start)[size_t(goal)] >= kDoublingCap;
+int SearchGrid::doublingsToGoal(int n) const {
+    // The way from n to the goal enters the same cells as the way from the goal to n, except that it enters
+    // the goal instead of n.
+    const int nearWall = (flags_[size_t(n)] & kNearWall) ? 1 : 0;
+    const int goalNearWall = (flags_[size_t(aimedGoal_)] & kNearWall) ? 1 : 0;
+    return int(fromGoal_[size_t(n)]) - nearWall + goalNearWall;
+}
+
+bool SearchGrid::certainToFail(int start) const {
+    const int goal = aimedGoal_;
+    if (start == goal) return false;
+    if (flags_[size_t(goal)] & kWall) return true;  // a wall is never entered
+    if (!(flags_[size_t(start)] & kWall)) return doublingsToGoal(start) >= kSureToFail;
+    // A wall to start from: the way goes through one of its neighbours.
+    int fewest = kDoublingCap;
+    for (int k = 0; k < 8; ++k)
+        if (enterable_[size_t(start)] & (1u << k))
+            fewest = std::min(fewest, int(fromGoal_[size_t(start + offsets_[k])]));
+    const int goalNearWall = (flags_[size_t(goal)] & kNearWall) ? 1 : 0;
+    return fewest + goalNearWall >= kSureToFail;
 }
 
 // The cost of a way only grows: each step adds 10 or 14, and entering a next-to-a-wall cell doubles the
 // whole cost. So a cell n reached at cost g can lead to the goal no cheaper than g * 2^d + h(n), where d is
-// how many more next-to-a-wall cells any way on to the goal must enter: at least (those the cheapest way
-// from the start to the goal enters) - (those the cheapest way from the start to n enters). A cell for which
-// that bound reaches the cut-off is hopeless. Once every queued cell is hopeless the search will fail: the
+// how many next-to-a-wall cells any way on from n to the goal must enter. A cell for which that bound
+// reaches the cut-off is hopeless. Once every queued cell is hopeless the search will fail: the
 // first cell of the best way to the goal that is not expanded yet is always queued, with its final score,
 // and hopeful if that way comes in under the cut-off.
 template <bool kGiveUp>
-bool SearchGrid::run(int start, int goal, const uint8_t* doublings) {
+bool SearchGrid::run(int start, int goal) {
     newStamp();
     open_.clear();
     // Raw views of the tables: nothing reallocates during a search, and the compiler need not reload them.
     const uint8_t* const flags = flags_.data();
     const uint8_t* const enterable = enterable_.data();
+    uint8_t* const open = openWays_.data();
     const int16_t* const column = column_.data();
     const int16_t* const row = row_.data();
-    uint32_t* const mark = mark_.data();
-    uint32_t* const gOf = g_.data();
-    uint32_t* const hOf = h_.data();
-    uint32_t* const orderOf = order_.data();
+    Scratch* const scratch = scratch_.data();
     int32_t* const parent = parent_.data();
     int* const touched = touched_.data();
     int* const expanded = expanded_.data();
     size_t touchedCount = 0, expandedCount = 0;
     const uint32_t stamp = stamp_ << kStampShift;
     const int goalColumn = column[goal], goalRow = row[goal];
-    const int toGoal = kGiveUp ? doublings[goal] : 0;
     uint32_t entries = 0;
     int hopeful = kGiveUp ? 1 : 0;
 
-    mark[start] = stamp | kOpen | kQueued | (kGiveUp ? kHopeful : 0);
-    gOf[start] = hOf[start] = 0;
-    orderOf[start] = entries++;
+    scratch[start] = {stamp | kOpen | kQueued | (kGiveUp ? kHopeful : 0), 0, 0, entries++};
     parent[start] = kNone;
+    open[start] = enterable[start];
     touched[touchedCount++] = start;
     open_.push(uint64_t(start));
 
@@ -159,61 +168,59 @@ bool SearchGrid::run(int start, int goal, const uint8_t* doublings) {
         if (kGiveUp && hopeful == 0) break;
         const int current = popBest();
         if (current == kNone) break;
-        if (kGiveUp && (mark[current] & kHopeful)) --hopeful;
+        Scratch& cur = scratch[current];
+        if (kGiveUp && (cur.mark & kHopeful)) --hopeful;
         if (current == goal) {
             found = true;
             break;
         }
-        mark[current] = stamp | kClosed;
+        cur.mark = stamp | kClosed;
         expanded[expandedCount++] = current;
-        const uint32_t gCurrent = gOf[current];
+        const uint32_t gCurrent = cur.g;
 
-        for (unsigned ways = enterable[current]; ways != 0; ways &= ways - 1) {
+        // The neighbours that are not closed: a cell's set loses each neighbour as that one is expanded.
+        for (unsigned ways = open[current]; ways != 0; ways &= ways - 1) {
             const int k = __builtin_ctz(ways);
             const int n = current + offsets_[k];
-            const uint32_t m = mark[n];
-            const bool seen = (m & ~uint32_t((1u << kStampShift) - 1)) == stamp;
-            if (seen && (m & kStateBits) == kClosed) continue;
-            uint32_t g = gCurrent + stepCost_[k];
+            Scratch& c = scratch[n];
             // The whole tentative cost doubles next to a wall, not only the step: paths keep off the walls.
-            if (flags[n] & kNearWall) g += g;
-            uint32_t h;
+            const uint32_t g = (gCurrent + stepCost_[k]) << ((flags[n] & kNearWall) ? 1 : 0);
             uint32_t newMark;
-            if (seen) {
-                if (gOf[n] <= g) continue;
-                gOf[n] = g;
-                parent[n] = current;
-                h = hOf[n];
-                newMark = m;
+            if ((c.mark & kStampMask) == stamp) {
+                open[n] = uint8_t(open[n] & ~opposite_[k]);
+                if (c.g <= g) continue;
+                c.g = g;
+                newMark = c.mark;
             } else {
+                // First reached now: of its neighbours only this one can be closed (an earlier one would have
+                // reached it first).
+                open[n] = uint8_t(enterable[n] & ~opposite_[k]);
                 const int dx = std::abs(column[n] - goalColumn);
                 const int dy = std::abs(row[n] - goalRow);
-                h = uint32_t(10 * std::max(dx, dy) + 4 * std::min(dx, dy));
+                c.h = uint32_t(10 * std::max(dx, dy) + 4 * std::min(dx, dy));
+                c.g = g;
+                c.order = entries++;
                 newMark = stamp | kOpen;
-                gOf[n] = g;
-                hOf[n] = h;
-                orderOf[n] = entries++;
-                parent[n] = current;
                 touched[touchedCount++] = n;
             }
+            parent[n] = current;
             // At or over the cut-off it is never chosen; a later, cheaper way in may still queue it. (A cell
             // once queued only gets cheaper, so it stays under.)
-            const uint32_t f = g + h;
+            const uint32_t f = g + c.h;
             if (f >= kCutOff) {
-                mark[n] = newMark;
+                c.mark = newMark;
                 continue;
             }
             if (kGiveUp) {
                 if ((newMark & (kQueued | kHopeful)) == (kQueued | kHopeful)) --hopeful;
                 newMark &= ~kHopeful;
-                const int more = std::max(0, toGoal - int(doublings[n]));
-                if ((uint64_t(g) << more) + h < kCutOff) {
+                if ((uint64_t(g) << doublingsToGoal(n)) + c.h < kCutOff) {
                     newMark |= kHopeful;
                     ++hopeful;
                 }
             }
-            mark[n] = newMark | kQueued;
-            open_.push(uint64_t(f) << kFShift | uint64_t(orderOf[n]) << kOrderShift | uint64_t(n));
+            c.mark = newMark | kQueued;
+            open_.push(uint64_t(f) << kFShift | uint64_t(c.order) << kOrderShift | uint64_t(n));
         }
     }
     touchedCount_ = touchedCount;
@@ -228,35 +235,44 @@ int SearchGrid::pathLength(int goal) const {
     return n;
 }
 
-// ---------------------------------------------------------------- doubling tables
+// ---------------------------------------------------------------- the goal's table
 
-// A 0-1 breadth-first walk from the start: stepping into a cell costs 1 when it is next to a wall, else 0
-// (walls are never entered, the start may be one). Counts stop at the cap.
-const std::vector<uint8_t>& SearchGrid::doublingsFrom(int start) {
-    auto found = doublings_.find(start);
-    if (found != doublings_.end()) return found->second;
-    std::vector<uint8_t>& table = doublings_[start];
-    table.assign(flags_.size(), kDoublingCap);
-    buckets_.resize(kDoublingCap);
-    for (std::vector<int>& b : buckets_)
-        b.clear();
-    table[size_t(start)] = 0;
-    buckets_[0].push_back(start);
-    for (uint8_t d = 0; d < kDoublingCap; ++d) {
-        std::vector<int>& bucket = buckets_[d];
-        for (size_t i = 0; i < bucket.size(); ++i) {  // grows while walked: steps that cost nothing
-            const int cell = bucket[i];
-            if (table[size_t(cell)] != d) continue;
-            for (const int offset : offsets_) {
-                const int n = cell + offset;
-                const uint8_t flags = flags_[size_t(n)];
-                if (flags & (kOutside | kWall)) continue;
-                const uint8_t next = uint8_t(d + ((flags & kNearWall) ? 1 : 0));
-                if (next >= table[size_t(n)]) continue;
-                table[size_t(n)] = next;
-                buckets_[next].push_back(n);
+// A 0-1 breadth-first walk from the goal: stepping into a cell costs 1 when it is next to a wall, else 0
+// (walls are never entered). Counts stop at the cap.
+void SearchGrid::aimAt(int goal) {
+    if (goal == aimedGoal_ && aimedWalls_ == wallChanges_) return;
+    aimedGoal_ = goal;
+    aimedWalls_ = wallChanges_;
+    uint8_t* const table = fromGoal_.data();
+    const uint8_t* const flags = flags_.data();
+    const uint8_t* const enterable = enterable_.data();
+    std::fill(fromGoal_.begin(), fromGoal_.end(), kDoublingCap);
+    // The cells of the count being walked, and those of the next count (a cell may be in both: it is
+    // walked at its final count only).
+    int* now = walkNow_.data();
+    int* next = walkNext_.data();
+    size_t nowCount = 0, nextCount = 0;
+    table[goal] = 0;
+    now[nowCount++] = goal;
+    for (uint8_t d = 0; d < kDoublingCap && nowCount > 0; ++d) {
+        for (size_t i = 0; i < nowCount; ++i) {  // grows while walked: steps that cost nothing
+            const int cell = now[i];
+            if (table[cell] != d) continue;
+            for (unsigned ways = enterable[cell]; ways != 0; ways &= ways - 1) {
+                const int n = cell + offsets_[__builtin_ctz(ways)];
+                if (flags[n] & kNearWall) {
+                    if (d + 1 < table[n]) {
+                        table[n] = uint8_t(d + 1);
+                        next[nextCount++] = n;
+                    }
+                } else if (d < table[n]) {
+                    table[n] = d;
+                    now[nowCount++] = n;
+                }
             }
         }
+        std::swap(now, next);
+        nowCount = nextCount;
+        nextCount = 0;
     }
-    return table;
 }

@@ -146,7 +146,8 @@ Level makeLevel(const LevelSpec& spec) {
     int next = 0;
     for (const Kind& kind : kinds) {
         for (int n = 0; n < kind.count; ++n) {
-            const int code = kind.code == ObjectCode::FireMummyFast && n % 2 ? ObjectCode::FireMummySlow : kind.code;
+            const int code =
+                kind.code == ObjectCode::FireMummyFast && n % 2 ? ObjectCode::FireMummySlow : kind.code;
             const Point& w = points[size_t(4 + next++ % (spec.waypoints - 4))];
             int x, y;
             do {

@@ -158,7 +158,8 @@ void LevelHarness::keepHeroWalking() {
     MainActor* hero = level_->hero.get();
     if (hero->routeQueue.size() > 20 || hero->isOutOfPlay()) return;
     const float t = float(Level::kTile);
-    const eng::Vec2 centre{float(spec_.loopCentreX) * t, float(spec_.spec.height - 1 - spec_.loopCentreY) * t};
+    const eng::Vec2 centre{float(spec_.loopCentreX) * t,
+                           float(spec_.spec.height - 1 - spec_.loopCentreY) * t};
     // Two laps of the circle, counter-clockwise, starting at the point nearest to where he stands.
     const eng::Vec2 offset = hero->getPosition() - centre;
     const float start = std::atan2(offset.y, offset.x);
