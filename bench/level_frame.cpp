@@ -1,4 +1,4 @@
-// The level scene's cost on levels of shipped size and more (see support/BenchLevel.h): whole engine
+// The level scene's cost on levels of shipped size and more (see tests/support/BenchLevel.h): whole engine
 // frames (actions, the scene's frame step, the autorelease pool) through the same director the game runs
 // on, with the fixed clock and random source of the tests. Each figure is printed beside its goal, or
 // beside a phone's whole frame budget (16.7 ms, on a phone several times slower than this machine) where

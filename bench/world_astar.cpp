@@ -1,11 +1,12 @@
 // Path finding, the game's search against the plain reference form of the algorithm (tests/world/
 // reference_astar.h) in the same run, interleaved batch by batch, their paths compared cell by cell on every
-// batch (a difference stops the benchmark with an error). On the benchmark level (support/BenchLevel.h,
+// batch (a difference stops the benchmark with an error). On the benchmark level (tests/support/BenchLevel.h,
 // 64 x 48, rooms joined by corridors one cell wide):
 //   (a) the longest chase between two room centres that still succeeds (the doubling next to walls and the
 //       cut-off end every longer way through the corridors);
-//   (b) a failed search: the owner in the walled-off hall, the target in the room from which the search
-//       expands the most cells before it runs dry;
+//   (b) failed searches, the target in the room from which the reference expands the most cells before it
+//       runs dry: with the owner in the walled-off hall, where no way leads at all (the game's search knows
+//       that at once), and with the owner in another room, where the ways out cost too much;
 //   (c) the nearest of the level's 60 patrol waypoints, from a room corner.
 // And on an open hall of the same size (walled border only), where nothing cuts a search short: a chase
 // across it and a failed search over all of it. Printed: the time per search of each, the speed-up and the
@@ -19,8 +20,8 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
-#include "support/BenchLevel.h"
 #include "support/LevelHarness.h"
+#include "tests/support/BenchLevel.h"
 #include "world/Actor.h"
 #include "world/Ai.h"
 #include "world/LevelFile.h"
@@ -88,21 +89,39 @@ Case longestChase() {
     return best;
 }
 
-Case widestFailure() {
+// Of the failed searches from `owners` to room centres, the one over which the reference expands the most.
+template <typename Owners>
+Case widestFailure(Owners owners) {
     Level& l = level();
     Case best{};
     size_t widest = 0;
-    const eng::Vec2 owner{l.level.pixelX(l.level.loopCentreX), l.level.pixelY(l.level.loopCentreY)};
-    l.stage.actor.rootNode->setPosition(owner);
-    for (int b = 0; b < int(l.level.rooms.size()); ++b) {
-        if (l.level.inHall(b)) continue;
-        l.stage.actor.ai->findBestWay(l.roomCentre(b));
-        if (l.stage.actor.astarPath.empty() && l.stage.actor.ai->closedList.size() > widest) {
-            widest = l.stage.actor.ai->closedList.size();
-            best = {owner, l.roomCentre(b)};
+    for (const eng::Vec2 owner : owners) {
+        for (int b = 0; b < int(l.level.rooms.size()); ++b) {
+            if (l.level.inHall(b)) continue;
+            if (!l.stage.plain.findBestWay(l.stage.map, owner, l.roomCentre(b)).empty()) continue;
+            if (l.stage.plain.closedList.size() > widest) {
+                widest = l.stage.plain.closedList.size();
+                best = {owner, l.roomCentre(b)};
+            }
         }
     }
     return best;
+}
+
+// (b) the owner in the walled-off hall: no way leads out.
+Case unreachable() {
+    Level& l = level();
+    return widestFailure(
+        std::vector<eng::Vec2>{{l.level.pixelX(l.level.loopCentreX), l.level.pixelY(l.level.loopCentreY)}});
+}
+
+// (b') the owner in a room out of the hall: ways lead everywhere, but the far ones cost too much.
+Case atTheCutOff() {
+    Level& l = level();
+    std::vector<eng::Vec2> owners;
+    for (int a = 0; a < int(l.level.rooms.size()); ++a)
+        if (!l.level.inHall(a)) owners.push_back(l.roomCentre(a));
+    return widestFailure(owners);
 }
 
 double median(std::vector<double> v) {
@@ -168,17 +187,21 @@ void searchCase(benchmark::State& state, Stage& s, Case c, double goal) {
             expanded = s.plain.closedList.size();
             benchmark::DoNotOptimize(path.data());
         },
-        [&] { return s.actor.astarPath == path && s.actor.ai->closedList.size() == expanded; }, goal);
+        [&] { return s.actor.astarPath == path; }, goal);
     state.counters["path_cells"] = double(path.size());
-    state.counters["expanded"] = double(expanded);
+    state.counters["reference_expanded"] = double(expanded);
 }
 
 void BM_Chase(benchmark::State& state) {
     static const Case c = longestChase();
     searchCase(state, level().stage, c, kGoalSpeedUp);
 }
-void BM_Failed(benchmark::State& state) {
-    static const Case c = widestFailure();
+void BM_FailedNoWay(benchmark::State& state) {
+    static const Case c = unreachable();
+    searchCase(state, level().stage, c, kGoalSpeedUp);
+}
+void BM_FailedAtTheCutOff(benchmark::State& state) {
+    static const Case c = atTheCutOff();
     searchCase(state, level().stage, c, kGoalSpeedUp);
 }
 
@@ -253,7 +276,8 @@ void BM_HallFailed(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Chase)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
-BENCHMARK(BM_Failed)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_FailedNoWay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_FailedAtTheCutOff)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_Nearest)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_HallChase)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
 BENCHMARK(BM_HallFailed)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);

@@ -99,7 +99,10 @@ void Ai::findBestWay(const eng::Vec2& target) {
     }
     SearchGrid& grid = map->searchGrid();
     const int goal = gridIndex(grid, goalNode);
-    takeSearch(grid.search(gridIndex(grid, start), goal), goal);
+    const int from = gridIndex(grid, start);
+    // No way at all joins the two cells: the search would fail; it is not run (and leaves nothing).
+    if (!grid.connected(from, goal)) return;
+    takeSearch(grid.search(from, goal), goal);
 }
 
 void Ai::takeSearch(bool found, int goal) {

@@ -1,118 +1,51 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
-// The open list of SearchGrid's A*: a queue of 64-bit entries whose top bits are the score f, taken
-// smallest first. It relies on what A* with a consistent estimate guarantees: no entry is ever added with
-// an f below that of the last entry taken. So it can be a radix queue on f: entries of the f last taken wait
-// in the front bucket, every other entry in the bucket of the highest bit in which its f differs from that
-// one; when the front runs dry, the lowest other bucket is split up around its smallest f. An entry moves
-// at most once per bit of f. In the front bucket the entries mostly come in rising order (new cells are
-// numbered in order of entry): those wait in line, the few that do not (cells whose score fell) in a small
-// heap beside it. Reused from search to search without allocating.
+// The open list of SearchGrid's A*: a binary heap of 64-bit entries, smallest first. An entry's order is
+// its whole value (SearchGrid puts the score, the order of entry and the cell in it), so comparing is one
+// integer compare and no entry points back into the grid. A cell whose score falls is queued again rather
+// than moved; SearchGrid skips the stale entry when it comes up. Reused from search to search without
+// allocating.
 class OpenQueue {
   public:
-    // `fShift`: where f starts in an entry. f is even in the search (every cost and estimate is).
-    explicit OpenQueue(int fShift) : fShift_(fShift) {}
-
-    void clear() {
-        front_.clear();
-        for (uint32_t bits = occupied_; bits != 0; bits &= bits - 1)
-            buckets_[__builtin_ctz(bits)].clear();
-        occupied_ = 0;
-        last_ = 0;
-        size_ = 0;
-    }
-    bool empty() const { return size_ == 0; }
+    void clear() { heap_.clear(); }
+    bool empty() const { return heap_.empty(); }
 
     void push(uint64_t entry) {
-        ++size_;
-        const uint32_t half = uint32_t(entry >> fShift_ >> 1);
-        if (half == last_) {
-            front_.push(entry);
-            return;
+        size_t at = heap_.size();
+        heap_.push_back(entry);
+        while (at > 0) {
+            const size_t up = (at - 1) / 2;
+            if (heap_[up] <= entry) break;
+            heap_[at] = heap_[up];
+            at = up;
         }
-        const int b = 32 - __builtin_clz(half ^ last_);
-        buckets_[b].push_back(entry);
-        occupied_ |= 1u << b;
+        heap_[at] = entry;
     }
 
     // The smallest entry, taken out. The queue must not be empty.
     uint64_t pop() {
-        --size_;
-        if (front_.empty()) refill();
-        return front_.pop();
+        const uint64_t top = heap_.front();
+        const uint64_t last = heap_.back();
+        heap_.pop_back();
+        const size_t n = heap_.size();
+        if (n == 0) return top;
+        size_t at = 0;
+        for (;;) {
+            size_t down = 2 * at + 1;
+            if (down >= n) break;
+            if (down + 1 < n && heap_[down + 1] < heap_[down]) ++down;
+            if (last <= heap_[down]) break;
+            heap_[at] = heap_[down];
+            at = down;
+        }
+        heap_[at] = last;
+        return top;
     }
 
   private:
-    static constexpr int kBuckets = 32;
-
-    struct Front {
-        std::vector<uint64_t> line;  // rising; taken from `head`
-        size_t head = 0;
-        std::vector<uint64_t> aside;  // a heap of the entries that came out of order
-        bool empty() const { return head == line.size() && aside.empty(); }
-        void clear() {
-            line.clear();
-            head = 0;
-            aside.clear();
-        }
-        void push(uint64_t entry) {
-            if (head == line.size()) {
-                line.clear();
-                head = 0;
-            }
-            if (line.empty() || line.back() < entry) {
-                line.push_back(entry);
-            } else {
-                aside.push_back(entry);
-                std::push_heap(aside.begin(), aside.end(), std::greater<uint64_t>());
-            }
-        }
-        uint64_t pop() {
-            if (!aside.empty() && (head == line.size() || aside.front() < line[head])) {
-                std::pop_heap(aside.begin(), aside.end(), std::greater<uint64_t>());
-                const uint64_t top = aside.back();
-                aside.pop_back();
-                return top;
-            }
-            return line[head++];
-        }
-    };
-
-    // The lowest occupied bucket holds the smallest f; its entries of that f make the new front, the others
-    // go to lower buckets.
-    void refill() {
-        const int b = __builtin_ctz(occupied_);
-        std::vector<uint64_t>& bucket = buckets_[b];
-        uint32_t smallest = UINT32_MAX;
-        for (const uint64_t e : bucket)
-            smallest = std::min(smallest, uint32_t(e >> fShift_ >> 1));
-        last_ = smallest;
-        front_.clear();
-        for (const uint64_t e : bucket) {
-            const uint32_t half = uint32_t(e >> fShift_ >> 1);
-            if (half == last_) {
-                front_.line.push_back(e);
-            } else {
-                const int to = 32 - __builtin_clz(half ^ last_);
-                buckets_[to].push_back(e);
-                occupied_ |= 1u << to;
-            }
-        }
-        bucket.clear();
-        occupied_ &= ~(1u << b);
-        std::sort(front_.line.begin(), front_.line.end());
-    }
-
-    int fShift_;
-    Front front_;
-    std::vector<uint64_t> buckets_[kBuckets];
-    uint32_t occupied_ = 0;
-    uint32_t last_ = 0;  // f / 2 of the last entry taken
-    size_t size_ = 0;
+    std::vector<uint64_t> heap_;
 };

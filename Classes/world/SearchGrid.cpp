@@ -32,6 +32,8 @@ void SearchGrid::build(const std::vector<std::vector<AstarNode*>>& grid, int wid
     // A cell joins a walk list at most once per count it improves to: two per cell is enough.
     walkNow_.assign(2 * size, 0);
     walkNext_.assign(2 * size, 0);
+    part_.assign(size, -1);
+    partWalls_ = UINT32_MAX;
     aimedGoal_ = kNone;
     for (int k = 0; k < 8; ++k) {
         offsets_[k] = kSteps[k][0] * stride_ + kSteps[k][1];
@@ -103,6 +105,40 @@ int SearchGrid::popBest() {
 
 bool SearchGrid::search(int start, int goal) {
     return run<false>(start, goal);
+}
+
+bool SearchGrid::connected(int start, int goal) {
+    if (start == goal) return true;
+    if (flags_[size_t(goal)] & (kWall | kOutside)) return false;  // never entered
+    if (partWalls_ != wallChanges_) {
+        // Label the parts anew: a flood over enterable neighbours from each cell not labelled yet.
+        partWalls_ = wallChanges_;
+        std::fill(part_.begin(), part_.end(), -1);
+        int* const stack = walkNow_.data();
+        int32_t parts = 0;
+        for (size_t i = 0; i < flags_.size(); ++i) {
+            if ((flags_[i] & (kWall | kOutside)) || part_[i] >= 0) continue;
+            size_t top = 0;
+            stack[top++] = int(i);
+            part_[i] = parts;
+            while (top > 0) {
+                const int cell = stack[--top];
+                for (unsigned ways = enterable_[size_t(cell)]; ways != 0; ways &= ways - 1) {
+                    const int n = cell + offsets_[__builtin_ctz(ways)];
+                    if (part_[size_t(n)] >= 0) continue;
+                    part_[size_t(n)] = parts;
+                    stack[top++] = n;
+                }
+            }
+            ++parts;
+        }
+    }
+    const int32_t want = part_[size_t(goal)];
+    if (!(flags_[size_t(start)] & kWall)) return part_[size_t(start)] == want;
+    // A wall to start from: the way goes out through one of its neighbours.
+    for (unsigned ways = enterable_[size_t(start)]; ways != 0; ways &= ways - 1)
+        if (part_[size_t(start + offsets_[__builtin_ctz(ways)])] == want) return true;
+    return false;
 }
 
 bool SearchGrid::searchOrGiveUp(int start) {

@@ -41,6 +41,9 @@ class SearchGrid {
 
     // A* from `start` back to `goal` (grid indices of cells of the map). True when it reached the goal.
     bool search(int start, int goal);
+    // Whether any way leads from `start` to `goal` at all, whatever its cost (a search from one to the
+    // other of two parts of the map that no way joins fails, having expanded all it can reach).
+    bool connected(int start, int goal);
     // Works out, for every cell, the next-to-a-wall cells the cheapest way from it to `goal` must enter
     // (counted up to a cap). Kept until another goal is aimed at or a cell changes kind.
     void aimAt(int goal);
@@ -121,7 +124,7 @@ class SearchGrid {
     std::vector<Scratch> scratch_;
     std::vector<int32_t> parent_;
     uint32_t stamp_ = 0;
-    OpenQueue open_{kFShift};
+    OpenQueue open_;
     std::vector<int> touched_, expanded_;  // one slot per cell; the last search's first counts are valid
     size_t touchedCount_ = 0, expandedCount_ = 0;
     // aimAt: per cell, the next-to-a-wall cells entered by the cheapest way from the goal to it (capped),
@@ -129,5 +132,9 @@ class SearchGrid {
     std::vector<uint8_t> fromGoal_;
     int aimedGoal_ = kNone;
     uint32_t wallChanges_ = 0, aimedWalls_ = 0;
-    std::vector<int> walkNow_, walkNext_;  // scratch of aimAt
+    std::vector<int> walkNow_, walkNext_;  // scratch of aimAt, and of connected's labelling
+    // connected: the part of the map each cell that is no wall belongs to (-1 for walls), for the walls of
+    // `partWalls_`.
+    std::vector<int32_t> part_;
+    uint32_t partWalls_ = UINT32_MAX;
 };

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "engine/Platform.h"
-#include "support/BenchLevel.h"
+#include "tests/support/BenchLevel.h"
 
 class GameScene;
 

@@ -1,4 +1,4 @@
-#include "support/BenchLevel.h"
+#include "tests/support/BenchLevel.h"
 
 #include <algorithm>
 #include <cstdlib>
