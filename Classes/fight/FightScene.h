@@ -75,7 +75,7 @@ class FightScene : public eng::Layer {
     void closeFight(bool won);
     // The hand-over after a boss fight: the story after the boss, or the world map.
     void nextFight(bool won);
-    // The pause button: quits the fight as lost.
+    // The pause button: quits the fight as lost; nothing once the win or the loss has begun.
     void pauseGame();
 
     // A random integer in [0, n) from the fight's generator (0 for n < 1).
