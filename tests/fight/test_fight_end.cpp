@@ -12,6 +12,7 @@
 #include "frontend/IntroScene.h"
 #include "frontend/LevelSelectionScene.h"
 #include "services/BonusActivation.h"
+#include "tests/support/FailingAllocation.h"
 
 namespace {
 
@@ -247,6 +248,38 @@ TEST_F(FightEnd, ThePauseButtonDoesNothingOverTheTrophies) {
     ASSERT_NE(story, nullptr);
     EXPECT_EQ(story->sequenceNumber, 2);
     EXPECT_EQ(saved(2, "saved_sequence_seen"), 1);
+}
+
+// A fight whose screen cannot be built counts as quit at once and leaves as soon as it shows: the level
+// below gets its result back, a boss fight from its story lands on the map.
+TEST_F(FightEnd, AFightThatCannotBeBuiltHandsBackAQuit) {
+    struct Case {
+        const char* name;
+        int opponent;
+    };
+    for (const Case& c : {Case{"reaper", 0}, Case{"boss", 2}}) {
+        SCOPED_TRACE(c.name);
+        utils()->fightWon = true;
+        utils()->fightFinished = false;
+        testalloc::failNextNothrowNew();
+        eng::Scene* scene = FightScene::scene(c.opponent, 2, 3);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_TRUE(logContains("FightScene: the fight cannot be built"));
+        EXPECT_FALSE(utils()->fightWon);
+        EXPECT_TRUE(utils()->fightFinished);
+        if (c.opponent == 0)
+            eng::Director::getInstance()->pushScene(scene);
+        else
+            eng::Director::getInstance()->replaceScene(scene);
+        step(3);
+        if (c.opponent == 0) {
+            EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), below);
+            EXPECT_EQ(stackDepth(), 1);
+        } else {
+            EXPECT_NE(runningLayer<LevelSelectionScene>(), nullptr);
+            EXPECT_TRUE(musicStarted("level_selection.mp3"));
+        }
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "level/Gui.h"
 #include "level_support.h"
 #include "services/CollectCode.h"
+#include "tests/support/FailingAllocation.h"
 #include "world/Actor.h"
 #include "world/Items.h"
 #include "world/MainActor.h"
@@ -439,6 +440,19 @@ TEST_F(ReaperFight, WonFightRemovesTheReaper) {
     EXPECT_EQ(utils()->levelMinions, 1);
     EXPECT_FALSE(theReaper->mainSprite->isVisible());
     EXPECT_FALSE(rowBlocked(theReaper));
+}
+
+TEST_F(ReaperFight, AFightThatCannotBeBuiltLeavesTheLevelPlaying) {
+    ASSERT_NE(playWithReapers("..X.....k."), nullptr);
+    testalloc::failNextNothrowNew();
+    EXPECT_EQ(touchReaper(reaper(0)), nullptr);
+    step(2);
+    EXPECT_EQ(levelScene(), level);
+    EXPECT_FALSE(level->fightPending);
+    EXPECT_FALSE(utils()->fightFinished);
+    EXPECT_EQ(utils()->levelMinions, 0);
+    EXPECT_TRUE(reaper(0)->mainSprite->isVisible());
+    EXPECT_TRUE(rowBlocked(reaper(0)));
 }
 
 TEST_F(ReaperFight, LostFightLeavesTheReaper) {
