@@ -55,7 +55,8 @@ class Gui {
 
     // --- Pause panel buttons ---
     void Pause();
-    // Un-pauses the display, restarts the clock and closes the panel; the level scene calls it too.
+    // Un-pauses the display, restarts the clock and closes the panel (with the exit confirmation, if it is
+    // up); the level scene calls it too.
     void ResumeGame();
     void gotoHelp();
     void openExit();
@@ -92,6 +93,8 @@ class Gui {
 
   private:
     void armTick();
+    // The exit confirmation slides back above the screen and stops answering.
+    void parkExitConfirmation();
     void buildPausePanel(eng::Layer* parent);
     // "crystals", "costume" and "world" of the panel's events.
     static std::map<std::string, std::string> eventParams();
