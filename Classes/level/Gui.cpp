@@ -307,6 +307,10 @@ std::map<std::string, std::string> Gui::eventParams() {
     };
 }
 
+bool Gui::panelOpen() const {
+    return pausePanel != nullptr && pausePanel->isVisible();
+}
+
 void Gui::Pause() {
     if (!Utils::sharedUtils()->clickDelayer()) return;
     WrapperX::sharedWrapperX()->sendFlurry("Start", eventParams());

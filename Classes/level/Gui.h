@@ -53,6 +53,9 @@ class Gui {
     // Back to the start of the level for a replay: score, keys, gems, timer colour and seconds left.
     void refresh();
 
+    // Whether the pause panel is open (the level behind it takes no touches then).
+    bool panelOpen() const;
+
     // --- Pause panel buttons ---
     void Pause();
     // Un-pauses the display, restarts the clock and closes the panel (with the exit confirmation, if it is
