@@ -58,7 +58,8 @@ eng::Vec2 GameScene::touchOffset(const eng::Touch* touch) const {
 bool GameScene::touchesBlocked() const {
     // The open pause panel takes every touch, also while the start spotlight holds the frame loop (which
     // then has not followed the display's pause yet).
-    return scenePaused || tutorialActive || hero->isDying || hero->isDead || (gui != nullptr && gui->panelOpen());
+    return scenePaused || tutorialActive || hero->isDying || hero->isDead ||
+           (gui != nullptr && gui->panelOpen());
 }
 
 bool GameScene::onTouchBegan(eng::Touch* touch, eng::Event* /*event*/) {
