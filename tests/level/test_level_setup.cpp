@@ -185,7 +185,8 @@ class LevelFailure : public LevelFixture {
     }
     static void setEveryBonus(bool on) {
         Utils* u = utils();
-        u->bonusShoes = u->bonusBubble = u->bonusSphere = u->bonusGloves = u->bonusMonocle = u->bonusClock = on;
+        u->bonusShoes = u->bonusBubble = u->bonusSphere = u->bonusGloves = u->bonusMonocle = u->bonusClock =
+            on;
     }
     static bool noBonusLeft() {
         const Utils* u = utils();

@@ -205,9 +205,9 @@ TEST_F(Tutorial, RedDoorLevelPointsAtTheHighestAndLowestRedDoors) {
 
 // Only the pointers need red doors: a red-door level without any plays its panels and nothing points.
 TEST_F(Tutorial, RedDoorLevelWithoutRedDoorsPlaysWithoutPointers) {
-    ASSERT_NE(start(0, 3, {"..........", "..........", ".@.....k..", "..........", "..........",
-                           ".........E"}),
-              nullptr);
+    ASSERT_NE(
+        start(0, 3, {"..........", "..........", ".@.....k..", "..........", "..........", ".........E"}),
+        nullptr);
     EXPECT_TRUE(level->tutorialDoors.empty());
     EXPECT_TRUE(level->tutorialActive);
     EXPECT_TRUE(level->tutorialPanel->isVisible());
