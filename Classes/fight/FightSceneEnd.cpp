@@ -37,6 +37,8 @@ void FightScene::closeFight(bool won) {
         utils->playWorldMusic(fightWorld);
         return;
     }
+    // The boss beaten, the trophies it opens and, with none to show, the story that follows: stored as one.
+    eng::UserDefault::Transaction group;
     if (won) utils->setSavedWorld(fightWorld - 1, "saved_boos_defeated", 1);
     const std::vector<CatalogEntry> entries = utils->getActivatedAchivements();
     if (!entries.empty()) {

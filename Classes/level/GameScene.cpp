@@ -151,6 +151,7 @@ bool GameScene::buildLevelLayer(const std::string& name) {
     background = eng::Sprite::create(name + ".jpg");
     if (background == nullptr) return fail(name, "no picture " + name + ".jpg");
     levelLayer = eng::Layer::create();
+    levelLayer->setWatchesChildren(true);  // for the depth pass: only what moved can change its depth
     addChild(levelLayer);
     background->setAnchorPoint({0, 0});
     levelLayer->addChild(background);

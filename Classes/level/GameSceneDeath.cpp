@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Transition.h"
+#include "engine/UserDefault.h"
 #include "level/GameScene.h"
 #include "level/GameSceneShared.h"
 #include "level/Gui.h"
@@ -84,6 +85,7 @@ void GameScene::CheckRevive() {
     const int tokens = storedReviveTokens();
 
     if (tokens > 0 || wallet >= kReviveCost) {
+        eng::UserDefault::Transaction group;  // the revive paid
         std::map<std::string, std::string> params = levelEventParams(wallet);
         WrapperX::sharedWrapperX()->sendFlurry("GameOverRevive", params);
         // A token always goes before crystals.

@@ -74,6 +74,7 @@ int GameScene::randomValueBetween(int a, int b) {
 }
 
 void GameScene::StartEndAnim() {
+    eng::UserDefault::Transaction group;  // everything the level end stores reaches the disk as one
     Utils* utils = Utils::sharedUtils();
     eng::UserDefault* store = eng::UserDefault::getInstance();
     setPauseButtonEnabled(false);

@@ -129,8 +129,12 @@ bool GameScene::holdStart() {
 
 void GameScene::sortByDepth() {
     // The picture, then the route dots, then floor objects, then everything else by -y. Only a changed
-    // order marks the layer for re-sorting, and the sort keeps equals in their order.
-    for (eng::Node* child : levelLayer->getChildren()) {
+    // order marks the layer for re-sorting, and the sort keeps equals in their order. The layer hands out
+    // just the children added, moved or re-tagged since the last pass (in draw order, as a pass over all of
+    // them would meet them): the others' depth stands.
+    std::vector<eng::Node*> changed;
+    levelLayer->takeChangedChildren(changed);
+    for (eng::Node* child : changed) {
         int z;
         if (child == background) {
             z = kBackgroundZ;
