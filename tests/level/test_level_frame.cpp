@@ -393,6 +393,25 @@ TEST_F(LevelFrame, RodStrikeStunsEveryEnemyWhereItStands) {
     }
 }
 
+// The strike's stun lasts 15 s: the enemies stand stunned until then and look around after it.
+TEST_F(LevelFrame, RodStrikeStunsForFifteenSeconds) {
+    ASSERT_NE(play(levelText(kFloor, {"..........", "..M...S...", ".@......k.", "...Z......", "..........",
+                                      ".........E"})),
+              nullptr);
+    level->hero->rodStrike = true;
+    step();
+    stepSeconds(14.9);
+    for (const Actor* enemy : level->enemiesInOrder()) {
+        EXPECT_TRUE(enemy->isStunned);
+        EXPECT_FALSE(enemy->isLookingAround);
+    }
+    stepSeconds(0.2);
+    for (const Actor* enemy : level->enemiesInOrder()) {
+        EXPECT_FALSE(enemy->isStunned);
+        EXPECT_TRUE(enemy->isLookingAround);
+    }
+}
+
 TEST_F(LevelFrame, DeathLeadsToTheRevivePanel) {
     ASSERT_NE(play(levelText(kFloor, {"..........", "..........", ".@.O....k.", "..........", "..........",
                                       ".........E"})),
