@@ -10,6 +10,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/LayerColor.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Transition.h"
@@ -165,6 +166,57 @@ TEST_F(LevelSetup, StartWaitThenSpotlightThenPlay) {
     stepSeconds(1.0);
     EXPECT_EQ(level->gui->secondsLeft, timeLimit - 1);
 }
+
+// The start spotlight: the window's centre 20 right of and 25 above the hero's body on the screen, and the
+// four dim layers around it (below and to the right, left and below, right, above), tested at 960 and
+// 1136 wide.
+class StartSpotlight : public LevelFixture, public ::testing::WithParamInterface<float> {};
+
+TEST_P(StartSpotlight, WindowAroundTheHeroAndFourDimLayers) {
+    const float W = GetParam();
+    setFrameSize(W, 640);
+    writeLevel("lev3-1", levelText({"######", "#....#", "#....#", "######"},  //
+                                   {"......", ".@..E.", "...k..", "......"}));
+    writePicture("lev3-1", 192, 128);
+    GameScene* level = startLevel(2, 1);
+    ASSERT_NE(level, nullptr);
+    stepSeconds(0.6);
+    ASSERT_TRUE(level->spotlightShown);
+    const eng::Vec2 body =
+        level->hero->bodySprite->convertToWorldSpace(level->hero->bodySprite->getPosition());
+    const std::vector<eng::Node*>& parts = level->spotlightLayer->getChildren();
+    ASSERT_EQ(parts.size(), 5u);
+    auto* window = dynamic_cast<eng::Sprite*>(parts[0]);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getSpriteFrameName(), "shadesquareres.png");
+    EXPECT_EQ(window->getPosition(), body + eng::Vec2(20, 25));
+
+    // The window (200 x 200 here) has its lower-left corner at (wx, wy).
+    const float wx = body.x + 20 - 100;
+    const float wy = body.y + 25 - 100;
+    const struct {
+        const char* name;
+        eng::Vec2 at;
+        eng::Size size;
+    } layers[] = {
+        {"below", {wx, 0}, {W - wx, wy}},
+        {"left", {0, 0}, {wx, wy + 200}},
+        {"right", {wx + 200, wy}, {W - wx, 200}},
+        {"above", {0, wy + 200}, {W, 640 - wy - 200}},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(layers[i].name);
+        auto* dim = dynamic_cast<eng::LayerColor*>(parts[i + 1]);
+        ASSERT_NE(dim, nullptr);
+        EXPECT_EQ(dim->getPosition(), layers[i].at);
+        EXPECT_EQ(dim->getContentSize(), layers[i].size);
+        EXPECT_EQ(dim->getColor(), eng::Color3B(0, 0, 0));
+        EXPECT_EQ(dim->getOpacity(), 127);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, StartSpotlight, ::testing::Values(960.f, 1136.f),
+                         [](const auto& info) { return "Width" + std::to_string(int(info.param)); });
 
 // --- Levels that cannot be built ---
 
