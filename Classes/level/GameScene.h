@@ -97,6 +97,8 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     // --- Death and end of level (the frame loop's hand-overs) ---
     void performDeath();
     void showRevive();
+    // The won level's end: fills and shows the level-complete panel, stores the run (the stars only when
+    // higher) and asks the map for a star reveal only when the stars improved, clearing one asked before.
     void StartEndAnim();
 
     // --- Level-complete and revive panels (set-up, built parked off screen) ---
