@@ -27,7 +27,6 @@
 #include "fight/FightOpponent.h"
 #include "fight/FightSceneShared.h"
 #include "fight/FightTypes.h"
-#include "frontend/LevelSelectionScene.h"
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
 #include "services/WrapperX.h"
@@ -87,16 +86,7 @@ eng::Scene* FightScene::scene(int opponent, int world, int level) {
     Utils* utils = Utils::sharedUtils();
     utils->fightWon = false;
     utils->fightFinished = true;
-    scene->runAction(eng::CallFunc::create([opponent, world] {
-        Utils* utils = Utils::sharedUtils();
-        if (opponent != 0) {
-            eng::Director::getInstance()->replaceScene(LevelSelectionScene::scene());
-            utils->playMusic("level_selection.mp3", true);
-        } else {
-            utils->playWorldMusic(world);
-            eng::Director::getInstance()->popScene();
-        }
-    }));
+    scene->runAction(eng::CallFunc::create([opponent, world] { leaveAsQuit(opponent, world); }));
     return scene;
 }
 

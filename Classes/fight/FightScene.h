@@ -172,6 +172,9 @@ class FightScene : public eng::Layer {
     // The parameters every analytics event of the fight carries: the wallet, the costume and the fight's
     // opponent, world and level.
     std::map<std::string, std::string> eventParams(int wallet) const;
+    // The way out of a quit fight: a reaper fight pops back to its level (whose world's track plays again),
+    // a boss fight gives way to the world map.
+    static void leaveAsQuit(int opponent, int world);
     // A later bubbleTouched on `bubble` run by this layer after `delay`; dropped when the bubble has left.
     void chainTouch(Bubble* bubble, float delay);
 

@@ -89,11 +89,16 @@ void FightScene::pauseGame() {
     utils->playSound("teleport_out.mp3");
     utils->fightWon = false;
     utils->fightFinished = true;
-    if (fightOpponent != 0) {
+    leaveAsQuit(fightOpponent, fightWorld);
+}
+
+void FightScene::leaveAsQuit(int opponent, int world) {
+    Utils* utils = Utils::sharedUtils();
+    if (opponent != 0) {
         eng::Director::getInstance()->replaceScene(LevelSelectionScene::scene());
         utils->playMusic("level_selection.mp3", true);
     } else {
-        utils->playWorldMusic(fightWorld);
+        utils->playWorldMusic(world);
         eng::Director::getInstance()->popScene();
     }
 }

@@ -49,12 +49,16 @@ bool actionsPaused(eng::Node* node) {
 
 class LevelFrame : public LevelFixture {
   protected:
-    // Builds world index 1, level index 0 and plays past its start: the 0.5 s wait and the 2.5 s spotlight.
-    GameScene* play(const std::string& text, int pictureWidth = 320, int pictureHeight = 192) {
+    // Builds world index 1, level index 0; the level is at its start (the 0.5 s wait to come).
+    GameScene* build(const std::string& text, int pictureWidth = 320, int pictureHeight = 192) {
         writeLevel("lev2-0", text);
         writePicture("lev2-0", pictureWidth, pictureHeight);
         level = startLevel(1, 0);
-        if (level == nullptr) return nullptr;
+        return level;
+    }
+    // The same, played past its start: the 0.5 s wait and the 2.5 s spotlight.
+    GameScene* play(const std::string& text, int pictureWidth = 320, int pictureHeight = 192) {
+        if (build(text, pictureWidth, pictureHeight) == nullptr) return nullptr;
         stepSeconds(3.0);
         step();
         return level;
@@ -115,11 +119,9 @@ TEST_F(LevelFrame, KeysOpenTheExitInTheFrameAfterThePickup) {
 }
 
 TEST_F(LevelFrame, ALevelWithoutKeysOpensItsExitAtOnce) {
-    writeLevel("lev2-0", levelText(kFloor, {"..........", "..........", ".@........", "..........",
-                                            "..........", ".........E"}));
-    writePicture("lev2-0", 320, 192);
-    level = startLevel(1, 0);
-    ASSERT_NE(level, nullptr);
+    ASSERT_NE(build(levelText(kFloor, {"..........", "..........", ".@........", "..........", "..........",
+                                       ".........E"})),
+              nullptr);
     // The spotlight closes 2.5 s after the set-up; that frame is the first to reach the keys test.
     step(149);
     EXPECT_FALSE(level->tutorialPause);
@@ -287,11 +289,9 @@ TEST_F(LevelFrame, ATapOnADoorTakesTheHeroOutAndTheCameraFollows) {
 }
 
 TEST_F(LevelFrame, SpotlightClosesOnATouchNearTheHeroOnly) {
-    writeLevel("lev2-0", levelText(kFloor, {"..........", "..........", ".@......k.", "..........",
-                                            "..........", ".........E"}));
-    writePicture("lev2-0", 320, 192);
-    level = startLevel(1, 0);
-    ASSERT_NE(level, nullptr);
+    ASSERT_NE(build(levelText(kFloor, {"..........", "..........", ".@......k.", "..........", "..........",
+                                       ".........E"})),
+              nullptr);
     stepSeconds(0.6);
     ASSERT_TRUE(level->spotlightShown);
     const eng::Vec2 hero = onScreen(level->hero->getPosition());
@@ -309,11 +309,9 @@ TEST_F(LevelFrame, SpotlightClosesOnATouchNearTheHeroOnly) {
 // In worlds 2 to 5 the pause button answers during the start spotlight; the open panel then takes every
 // touch: none draws a route behind it or closes the spotlight.
 TEST_F(LevelFrame, TheOpenPausePanelKeepsTouchesFromTheLevel) {
-    writeLevel("lev2-0", levelText(kFloor, {"..........", "..........", ".@......k.", "..........",
-                                            "..........", ".........E"}));
-    writePicture("lev2-0", 320, 192);
-    level = startLevel(1, 0);
-    ASSERT_NE(level, nullptr);
+    ASSERT_NE(build(levelText(kFloor, {"..........", "..........", ".@......k.", "..........", "..........",
+                                       ".........E"})),
+              nullptr);
     stepSeconds(0.6);
     ASSERT_TRUE(level->spotlightShown);
     tapMenuItem(static_cast<eng::MenuItem*>(level->gui->pauseButtonMenu->getChildren().front()));

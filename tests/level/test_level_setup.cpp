@@ -33,7 +33,17 @@ std::string roomLevel(int tileSize = 32, const std::vector<std::string>& strings
                      {"......", ".@..E.", "......", "......"}, tileSize, "", strings);
 }
 
-class LevelSetup : public LevelFixture {};
+class LevelSetup : public LevelFixture {
+  protected:
+    // World index 2, level index 1: the walled room with a key, which keeps the exit shut so that nothing
+    // holds the clock once the spotlight is gone. Built, not yet past its start.
+    GameScene* startKeyRoom() {
+        writeLevel("lev3-1", levelText({"######", "#....#", "#....#", "######"},  //
+                                       {"......", ".@..E.", "...k..", "......"}));
+        writePicture("lev3-1", 192, 128);
+        return startLevel(2, 1);
+    }
+};
 
 TEST(LevelNames, WorldFromOneLevelFromZero) {
     EXPECT_EQ(GameScene::levelName(2, 7), "lev2-7");
@@ -142,11 +152,7 @@ TEST_F(LevelSetup, StartState) {
 }
 
 TEST_F(LevelSetup, StartWaitThenSpotlightThenPlay) {
-    // A key keeps the exit shut, so nothing holds the clock once the spotlight is gone.
-    writeLevel("lev3-1", levelText({"######", "#....#", "#....#", "######"},  //
-                                   {"......", ".@..E.", "...k..", "......"}));
-    writePicture("lev3-1", 192, 128);
-    GameScene* level = startLevel(2, 1);
+    GameScene* level = startKeyRoom();
     ASSERT_NE(level, nullptr);
     step(29);
     EXPECT_TRUE(level->startWaiting);
@@ -170,15 +176,12 @@ TEST_F(LevelSetup, StartWaitThenSpotlightThenPlay) {
 // The start spotlight: the window's centre 20 right of and 25 above the hero's body on the screen, and the
 // four dim layers around it (below and to the right, left and below, right, above), tested at 960 and
 // 1136 wide.
-class StartSpotlight : public LevelFixture, public ::testing::WithParamInterface<float> {};
+class StartSpotlight : public LevelSetup, public ::testing::WithParamInterface<float> {};
 
 TEST_P(StartSpotlight, WindowAroundTheHeroAndFourDimLayers) {
     const float W = GetParam();
     setFrameSize(W, 640);
-    writeLevel("lev3-1", levelText({"######", "#....#", "#....#", "######"},  //
-                                   {"......", ".@..E.", "...k..", "......"}));
-    writePicture("lev3-1", 192, 128);
-    GameScene* level = startLevel(2, 1);
+    GameScene* level = startKeyRoom();
     ASSERT_NE(level, nullptr);
     stepSeconds(0.6);
     ASSERT_TRUE(level->spotlightShown);
