@@ -334,6 +334,11 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     // The steps of StartEndAnim: the bonuses end and the level's crystal is paid once (the wallet after
     // it); the goals' labels; the stars hidden; the collected counts; the score and stars stored (the
     // run's stars); the stars revealed in turn.
+    // The end panel's buttons answer once, when the reveal is over and the tap debouncer agrees: false
+    // otherwise; true disables the panel's menu.
+    bool answerEndPanel();
+    // "EndLevelNext" or "EndLevelQuit" with the level events' parameters and the run's stars.
+    void sendEndLevelEvent(const char* name) const;
     int payLevelCrystal(int wallet);
     void fillEndGoals();
     void hideEndStars();

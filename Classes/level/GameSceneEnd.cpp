@@ -290,15 +290,25 @@ void GameScene::closeTrophyPopup() {
     trophyPopup = nullptr;
 }
 
-void GameScene::nextLevel() {
-    Utils* utils = Utils::sharedUtils();
-    if (!endPanelReady || !utils->clickDelayer()) return;
-    // One answer per panel: a second tap must not skip a level.
+bool GameScene::answerEndPanel() {
+    if (!endPanelReady || !Utils::sharedUtils()->clickDelayer()) return false;
+    // One answer per panel: the hidden menu stays off until the next finish readies it, so a second tap
+    // never skips a level or leaves twice.
     endPanelReady = false;
     if (endPanelMenu != nullptr) endPanelMenu->setEnabled(false);
+    return true;
+}
+
+void GameScene::sendEndLevelEvent(const char* name) const {
     std::map<std::string, std::string> params = levelEventParams(storedWallet());
-    params["stars"] = std::to_string(utils->levelStars);
-    WrapperX::sharedWrapperX()->sendFlurry("EndLevelNext", params);
+    params["stars"] = std::to_string(Utils::sharedUtils()->levelStars);
+    WrapperX::sharedWrapperX()->sendFlurry(name, params);
+}
+
+void GameScene::nextLevel() {
+    if (!answerEndPanel()) return;
+    Utils* utils = Utils::sharedUtils();
+    sendEndLevelEvent("EndLevelNext");
 
     eng::Director* director = eng::Director::getInstance();
     const int world = utils->selectedWorld;
@@ -318,13 +328,9 @@ void GameScene::nextLevel() {
 }
 
 void GameScene::Exit() {
+    if (!answerEndPanel()) return;
     Utils* utils = Utils::sharedUtils();
-    if (!endPanelReady || !utils->clickDelayer()) return;
-    endPanelReady = false;
-    if (endPanelMenu != nullptr) endPanelMenu->setEnabled(false);
-    std::map<std::string, std::string> params = levelEventParams(storedWallet());
-    params["stars"] = std::to_string(utils->levelStars);
-    WrapperX::sharedWrapperX()->sendFlurry("EndLevelQuit", params);
+    sendEndLevelEvent("EndLevelQuit");
     WrapperX::sharedWrapperX()->showInterstitial();
     utils->playMusic("level_selection.mp3", true);
     eng::Director::getInstance()->popScene();

@@ -28,12 +28,8 @@ void GameScene::closeRevivePlay() {
 }
 
 void GameScene::closeGameOverPlay() {
-    Utils* utils = Utils::sharedUtils();
-    if (!endPanelReady || !utils->clickDelayer()) return;
-    // One answer per panel: the hidden menu stays off until the next finish readies it.
-    endPanelReady = false;
-    if (endPanelMenu != nullptr) endPanelMenu->setEnabled(false);
-    utils->playSound("teleport_out.mp3");
+    if (!answerEndPanel()) return;
+    Utils::sharedUtils()->playSound("teleport_out.mp3");
     replayFromStart();
 }
 
