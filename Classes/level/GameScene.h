@@ -124,6 +124,8 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     void canSkip();
     // Completion of the trophy popup: removes it. The argument is not used.
     void rewardCrystals(int unused);
+    // Removes the trophy popup if one is up (at its completion, or when the level is replayed under it).
+    void closeTrophyPopup();
     void nextLevel();
     void Exit();
     // 3 stars for all gems in time, 2 for one of the two, 1 otherwise (zero seconds left is in time).

@@ -209,10 +209,10 @@ int GameScene::storeScoreAndStars() {
     const int storedStars = utils->getSavedWorldLevel(world, level, "saved_stars", 0);
     utils->setSavedWorldLevel(world, level, "saved_scores", gui != nullptr ? gui->score : 0);
     const int stars = starsFor(gemsTaken, gemTotal, secondsLeft);
-    if (stars > storedStars) {
-        utils->setSavedWorldLevel(world, level, "saved_stars", stars);
-        eng::UserDefault::getInstance()->setBoolForKey("MustShowStar", true);
-    }
+    // The map reveals the new stars once; a run that improves nothing clears a reveal still asked for.
+    const bool improved = stars > storedStars;
+    if (improved) utils->setSavedWorldLevel(world, level, "saved_stars", stars);
+    eng::UserDefault::getInstance()->setBoolForKey("MustShowStar", improved);
     return stars;
 }
 
@@ -276,19 +276,16 @@ void GameScene::canSkip() {
         ActivationKind::Trophies, LocalizedString("0110", "You just won a new trophy!"));
     if (trophyPopup == nullptr) return;
     addChild(trophyPopup, kTrophyPopupZ);
-    // A popup left up from an earlier finish of this scene (replayed over it) closes only itself.
-    BonusActivation* popup = trophyPopup;
-    trophyPopup->startActivation(won, [this, popup] {
-        if (popup == trophyPopup)
-            rewardCrystals(0);
-        else
-            popup->removeFromParent();
-    });
+    trophyPopup->startActivation(won, [this] { rewardCrystals(0); });
 }
 
 void GameScene::rewardCrystals(int /*unused*/) {
-    if (trophyPopup == nullptr) return;
     // The popup is running this very callback; the engine keeps a removed node alive until the frame ends.
+    closeTrophyPopup();
+}
+
+void GameScene::closeTrophyPopup() {
+    if (trophyPopup == nullptr) return;
     trophyPopup->removeFromParent();
     trophyPopup = nullptr;
 }

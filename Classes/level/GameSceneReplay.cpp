@@ -9,6 +9,7 @@
 #include "level/GameScene.h"
 #include "level/GameSceneShared.h"
 #include "level/Gui.h"
+#include "services/BonusActivation.h"
 #include "services/WrapperX.h"
 #include "world/FireMummy.h"
 #include "world/Ghost.h"
@@ -37,6 +38,8 @@ void GameScene::closeGameOverPlay() {
 }
 
 void GameScene::replayFromStart() {
+    // A trophy popup still up from the finish never stays over the level played again.
+    closeTrophyPopup();
     closeExitDoorLook();
     if (hero != nullptr) hero->setIdle();
     if (panelDimmer != nullptr) panelDimmer->setVisible(false);

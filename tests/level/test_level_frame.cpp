@@ -12,6 +12,9 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/LayerColor.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Transition.h"
@@ -20,6 +23,7 @@
 #include "level/Gui.h"
 #include "level_support.h"
 #include "services/CollectCode.h"
+#include "tests/support/FailingAllocation.h"
 #include "world/Actor.h"
 #include "world/Items.h"
 #include "world/MainActor.h"
@@ -302,6 +306,32 @@ TEST_F(LevelFrame, SpotlightClosesOnATouchNearTheHeroOnly) {
     EXPECT_EQ(level->gui->secondsLeft, seconds - 1);  // the clock started with the touch
 }
 
+// In worlds 2 to 5 the pause button answers during the start spotlight; the open panel then takes every
+// touch: none draws a route behind it or closes the spotlight.
+TEST_F(LevelFrame, TheOpenPausePanelKeepsTouchesFromTheLevel) {
+    writeLevel("lev2-0", levelText(kFloor, {"..........", "..........", ".@......k.", "..........",
+                                            "..........", ".........E"}));
+    writePicture("lev2-0", 320, 192);
+    level = startLevel(1, 0);
+    ASSERT_NE(level, nullptr);
+    stepSeconds(0.6);
+    ASSERT_TRUE(level->spotlightShown);
+    tapMenuItem(static_cast<eng::MenuItem*>(level->gui->pauseButtonMenu->getChildren().front()));
+    ASSERT_TRUE(level->gui->paused);
+    ASSERT_TRUE(level->gui->pausePanel->isVisible());
+    const eng::Vec2 hero = onScreen(level->hero->getPosition());
+    for (const eng::Vec2& to : {hero + eng::Vec2{10, 0}, hero + eng::Vec2{40, 0}}) {
+        touchBegin(hero + eng::Vec2{5, 0});
+        EXPECT_FALSE(level->drawingRoute);
+        touchMove(to);
+        touchEnd(to);
+        step();
+    }
+    EXPECT_TRUE(level->spotlightShown);
+    EXPECT_TRUE(level->hero->routeQueue.empty());
+    EXPECT_FALSE(level->hero->isMoving);
+}
+
 TEST_F(LevelFrame, PausedDisplayHoldsEverything) {
     ASSERT_NE(play(levelText(kFloor, {"..........", "..M.......", ".@......k.", "..........", "..........",
                                       ".........E"})),
@@ -439,6 +469,19 @@ TEST_F(ReaperFight, WonFightRemovesTheReaper) {
     EXPECT_EQ(utils()->levelMinions, 1);
     EXPECT_FALSE(theReaper->mainSprite->isVisible());
     EXPECT_FALSE(rowBlocked(theReaper));
+}
+
+TEST_F(ReaperFight, AFightThatCannotBeBuiltLeavesTheLevelPlaying) {
+    ASSERT_NE(playWithReapers("..X.....k."), nullptr);
+    testalloc::failNextNothrowNew();
+    EXPECT_EQ(touchReaper(reaper(0)), nullptr);
+    step(2);
+    EXPECT_EQ(levelScene(), level);
+    EXPECT_FALSE(level->fightPending);
+    EXPECT_FALSE(utils()->fightFinished);
+    EXPECT_EQ(utils()->levelMinions, 0);
+    EXPECT_TRUE(reaper(0)->mainSprite->isVisible());
+    EXPECT_TRUE(rowBlocked(reaper(0)));
 }
 
 TEST_F(ReaperFight, LostFightLeavesTheReaper) {

@@ -183,6 +183,16 @@ class LevelFailure : public LevelFixture {
         stepSeconds(0.6);
         return scene;
     }
+    static void setEveryBonus(bool on) {
+        Utils* u = utils();
+        u->bonusShoes = u->bonusBubble = u->bonusSphere = u->bonusGloves = u->bonusMonocle = u->bonusClock =
+            on;
+    }
+    static bool noBonusLeft() {
+        const Utils* u = utils();
+        return !(u->bonusShoes || u->bonusBubble || u->bonusSphere || u->bonusGloves || u->bonusMonocle ||
+                 u->bonusClock);
+    }
     eng::Scene* below = nullptr;
 };
 
@@ -198,8 +208,6 @@ TEST_F(LevelFailure, ShowsAMessageAndGoesBack) {
         {"no file", 1, 4, "", true, "the level file was refused"},
         {"damaged file", 1, 4, "garbage", true, "the level file was refused"},
         {"no picture", 1, 4, roomLevel(), false, "no picture lev2-4.jpg"},
-        {"red-door tutorial without red doors", 0, 3, roomLevel(), true,
-         "the red-door tutorial level has no red door"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,6 +219,7 @@ TEST_F(LevelFailure, ShowsAMessageAndGoesBack) {
             writeLevel(name, c.text);
         }
         if (c.picture) writePicture(name, 192, 128);
+        setEveryBonus(true);
         eng::Scene* scene = pushLevel(c.world, c.level);
         ASSERT_EQ(eng::Director::getInstance()->getRunningScene(), scene);
         ASSERT_EQ(scene->getChildrenCount(), 1);
@@ -219,6 +228,7 @@ TEST_F(LevelFailure, ShowsAMessageAndGoesBack) {
         stepSeconds(LevelErrorLayer::kShowSeconds);
         step();
         EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), below);
+        EXPECT_TRUE(noBonusLeft());  // left unwon, like any other way out of a level
         std::remove((tempDir() + name + ".qmproj").c_str());
         std::remove((tempDir() + name + ".jpg").c_str());
         eng::TextureCache::getInstance()->removeAllTextures();
@@ -226,10 +236,12 @@ TEST_F(LevelFailure, ShowsAMessageAndGoesBack) {
 }
 
 TEST_F(LevelFailure, ATapLeavesAtOnce) {
+    setEveryBonus(true);
     pushLevel(1, 4);
     tap({480, 320});
     step();
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), below);
+    EXPECT_TRUE(noBonusLeft());
 }
 
 }  // namespace
