@@ -378,7 +378,7 @@ class Bench {
     // The hero walks round and round his room, faster than the walker that chases him: whenever little of
     // his route is left, a new loop is drawn from where he stands, point by point as a finger would.
     void keepHeroWalking() {
-        MainActor* hero = level_->hero;
+        MainActor* hero = level_->hero.get();
         if (hero->routeQueue.size() > 20 || hero->isOutOfPlay()) return;
         const float t = float(kTile);
         const eng::Vec2 centre{kLoopCentreX * t, float(kHeight - 1 - kLoopCentreY) * t};

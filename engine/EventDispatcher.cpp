@@ -2,7 +2,6 @@
 #include "engine/EventDispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -114,49 +113,75 @@ std::vector<EventListener*> EventDispatcher::getListenersForTarget(const Node* n
     return out;
 }
 
-std::vector<EventListenerTouchOneByOne*> EventDispatcher::orderedTouchListeners(
-    std::unordered_map<const Node*, std::size_t>& drawIndex) const {
-    std::vector<EventListenerTouchOneByOne*> before, graph, after;
+namespace {
+
+// A node's path from the root of its tree, when it is drawn: visible with every ancestor and its root is
+// `scene`. Empty otherwise.
+std::vector<const Node*> drawnPath(const Node* node, const Scene* scene) {
+    std::vector<const Node*> path;
+    for (const Node* n = node; n; n = n->getParent()) {
+        if (!n->isVisible()) return {};
+        path.push_back(n);
+    }
+    if (path.empty() || path.back() != scene) return {};
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+}  // namespace
+
+// a is drawn after (on top of) b, for two drawn nodes of one tree: where the paths part, the children's
+// draw keys decide; a node is drawn after its children of negative z and before the others.
+bool EventDispatcher::drawnAfter(const std::vector<const Node*>& a, const std::vector<const Node*>& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    if (i == a.size() && i == b.size()) return false;  // the same node
+    if (i == a.size()) return b[i]->_localZOrder < 0;  // a is an ancestor of b
+    if (i == b.size()) return a[i]->_localZOrder >= 0;
+    return a[i]->drawOrderKey() > b[i]->drawOrderKey();
+}
+
+std::vector<EventDispatcher::Asked> EventDispatcher::orderedTouchListeners() const {
+    std::vector<EventListenerTouchOneByOne*> before, after;
+    struct Placed {
+        EventListenerTouchOneByOne* listener;
+        std::vector<const Node*> path;  // empty: not drawn
+    };
+    std::vector<Placed> graph;
+    Director* director = Director::peekInstance();
+    const Scene* scene = director ? director->getRunningScene() : nullptr;
     for (EventListener* l : _listeners) {
         auto* t = dynamic_cast<EventListenerTouchOneByOne*>(l);
         if (!t) continue;
         if (t->_node) {
-            graph.push_back(t);
+            graph.push_back({t, scene ? drawnPath(t->_node, scene) : std::vector<const Node*>{}});
         } else if (t->_fixedPriority < 0) {
             before.push_back(t);
         } else {
             after.push_back(t);
         }
     }
-    if (!graph.empty()) {
-        // Draw order of the visible part of the running scene; what is not in it gets no touches.
-        Director* director = Director::peekInstance();
-        Scene* scene = director ? director->getRunningScene() : nullptr;
-        if (scene) {
-            std::size_t next = 0;
-            scene->visitInDrawOrder([&drawIndex, &next](Node* n) { drawIndex[n] = next++; }, true);
-        }
-        // Drawn on top first; the listeners of one node in registration order.
-        std::stable_sort(graph.begin(), graph.end(),
-                         [&drawIndex](const EventListener* a, const EventListener* b) {
-                             auto ia = drawIndex.find(a->_node);
-                             auto ib = drawIndex.find(b->_node);
-                             const std::size_t da = ia == drawIndex.end() ? 0 : ia->second + 1;
-                             const std::size_t db = ib == drawIndex.end() ? 0 : ib->second + 1;
-                             return da > db;
-                         });
-    }
+    // Drawn on top first, then the nodes that are not drawn; the listeners of one node in registration
+    // order.
+    std::stable_sort(graph.begin(), graph.end(), [](const Placed& a, const Placed& b) {
+        if (a.path.empty() || b.path.empty()) return !a.path.empty() && b.path.empty();
+        return drawnAfter(a.path, b.path);
+    });
     auto byPriority = [](const EventListener* a, const EventListener* b) {
         return a->_fixedPriority != b->_fixedPriority ? a->_fixedPriority < b->_fixedPriority
                                                       : a->_serial < b->_serial;
     };
     std::sort(before.begin(), before.end(), byPriority);
     std::sort(after.begin(), after.end(), byPriority);
-    std::vector<EventListenerTouchOneByOne*> ordered;
+    std::vector<Asked> ordered;
     ordered.reserve(before.size() + graph.size() + after.size());
-    ordered.insert(ordered.end(), before.begin(), before.end());
-    ordered.insert(ordered.end(), graph.begin(), graph.end());
-    ordered.insert(ordered.end(), after.begin(), after.end());
+    for (auto* l : before)
+        ordered.push_back({l, true});
+    for (const Placed& p : graph)
+        ordered.push_back({p.listener, !p.path.empty()});
+    for (auto* l : after)
+        ordered.push_back({l, true});
     return ordered;
 }
 
@@ -200,15 +225,15 @@ void EventDispatcher::dispatch(Phase phase, int id, const Vec2& point) {
     }
     touch->retain();
 
-    std::unordered_map<const Node*, std::size_t> drawIndex;
-    std::vector<EventListenerTouchOneByOne*> ordered = orderedTouchListeners(drawIndex);
-    for (auto* l : ordered)
-        l->retain();  // a callback may remove any listener
+    const std::vector<Asked> ordered = orderedTouchListeners();
+    for (const Asked& a : ordered)
+        a.listener->retain();  // a callback may remove any listener
 
     Event event(Event::Type::TOUCH);
-    for (auto* l : ordered) {
+    for (const Asked& asked : ordered) {
+        EventListenerTouchOneByOne* l = asked.listener;
         if (!l->_registered || !l->_enabled || l->_paused) continue;
-        if (l->_node && drawIndex.find(l->_node) == drawIndex.end()) {
+        if (!asked.reachable) {
             // Hidden or not in the running scene: no touches, and a claim it held lapses.
             l->_claimed.erase(id);
             continue;
@@ -236,8 +261,8 @@ void EventDispatcher::dispatch(Phase phase, int id, const Vec2& point) {
         if (l->_swallow || event.isStopped()) break;
     }
 
-    for (auto* l : ordered)
-        l->release();
+    for (const Asked& a : ordered)
+        a.listener->release();
     if (phase == Phase::ENDED || phase == Phase::CANCELLED) {
         // Also the claims of listeners that were paused or disabled and so were not told.
         forgetClaims(id);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -50,10 +49,14 @@ class EventDispatcher {
     enum class Phase { BEGAN, MOVED, ENDED, CANCELLED };
     void dispatch(Phase phase, int id, const Vec2& point);
     void forgetClaims(int id);
-    // Listeners in asking order; fills `drawIndex` with the draw position of every node that can
-    // receive touches (visible, in the running scene).
-    std::vector<EventListenerTouchOneByOne*> orderedTouchListeners(
-        std::unordered_map<const Node*, std::size_t>& drawIndex) const;
+    struct Asked {
+        EventListenerTouchOneByOne* listener;
+        bool reachable;  // a fixed-priority listener, or its node is drawn: visible, in the running scene
+    };
+    // Listeners in asking order. Scene-graph listeners are ordered by comparing their nodes' places in the
+    // tree (their paths from the root); no other node is looked at.
+    std::vector<Asked> orderedTouchListeners() const;
+    static bool drawnAfter(const std::vector<const Node*>& a, const std::vector<const Node*>& b);
 
     std::vector<EventListener*> _listeners;  // retained, registration order
     std::map<int, Touch*> _touches;          // retained

@@ -8,13 +8,15 @@
 namespace eng {
 namespace {
 
-std::mutex& logMutex() {
-    static std::mutex m;
-    return m;
-}
+struct LogState {
+    std::mutex mutex;
+    LogSink sink;
+    LogFilter wants;
+    bool discard = false;
+};
 
-LogSink& sink() {
-    static LogSink s;
+LogState& state() {
+    static LogState s;
     return s;
 }
 
@@ -22,6 +24,11 @@ LogSink& sink() {
 
 void log(const char* fmt, ...) {
     if (fmt == nullptr) return;
+    LogState& s = state();
+    // Everything under the lock, so lines from several threads arrive whole and in order, and the sink and
+    // its filter do not change under a line; neither may log itself.
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.discard || (s.wants && !s.wants(fmt))) return;
     va_list args;
     va_start(args, fmt);
     va_list copy;
@@ -37,20 +44,27 @@ void log(const char* fmt, ...) {
     va_end(args);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
-
-    // The sink is called under the lock so lines from several threads arrive whole and in order; a sink
-    // must not log itself.
-    std::lock_guard<std::mutex> lock(logMutex());
-    if (sink()) {
-        sink()(line);
+    if (s.sink) {
+        s.sink(line);
     } else {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
 }
 
-void setLogSink(LogSink s) {
-    std::lock_guard<std::mutex> lock(logMutex());
-    sink() = std::move(s);
+void setLogSink(LogSink sink, LogFilter wants) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.sink = std::move(sink);
+    s.wants = s.sink ? std::move(wants) : LogFilter();
+    s.discard = false;
+}
+
+void discardLog() {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.sink = nullptr;
+    s.wants = nullptr;
+    s.discard = true;
 }
 
 }  // namespace eng

@@ -16,11 +16,6 @@ namespace eng {
 
 namespace {
 
-uint64_t nextOrderOfArrival() {
-    static uint64_t counter = 0;
-    return ++counter;
-}
-
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 
 }  // namespace
@@ -34,7 +29,9 @@ Node::Node() : _orderOfArrival(nextOrderOfArrival()) {}
 
 Node::~Node() {
     for (Node* child : _children) {
+        if (!child) continue;
         child->_parent = nullptr;
+        child->_tailSlot = child->_changedSlot = kNoSlot;
         child->release();
     }
     _children.clear();
@@ -56,173 +53,18 @@ EventDispatcher* Node::getEventDispatcher() const {
     return Director::getInstance()->getEventDispatcher();
 }
 
-// ---------------------------------------------------------------- tree
-
-void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child) {
-        log("Node::addChild: null child ignored");
-        return;
-    }
-    if (child->_parent || child == this) {
-        log("Node::addChild: the node already has a parent; ignored");
-        return;
-    }
-    child->retain();
-    child->_parent = this;
-    child->_localZOrder = localZOrder;
-    child->_orderOfArrival = nextOrderOfArrival();
-    if (tag != kInvalidTag) child->_tag = tag;
-    // The newest arrival sorts last among equals, so appending keeps the order unless z is lower.
-    if (!_children.empty() && _children.back()->_localZOrder > localZOrder) _reorderDirty = true;
-    _children.push_back(child);
-    if (_running) {
-        child->onEnter();
-        if (_transitionFinished) child->onEnterTransitionDidFinish();
-    }
-}
-
-void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    addChild(child, localZOrder, kInvalidTag);
-    if (child && child->_parent == this) child->setName(name);
-}
-
-void Node::detachChild(Node* child, bool cleanup) {
-    if (child->_running) {
-        child->onExitTransitionDidStart();
-        child->onExit();
-    }
-    // The child's own onExit / cleanup may have removed it already (and handed its reference on).
-    if (child->_parent != this) return;
-    if (cleanup) child->cleanup();
-    if (child->_parent != this) return;
-    auto it = std::find(_children.begin(), _children.end(), child);
-    if (it != _children.end()) _children.erase(it);
-    child->_parent = nullptr;
-    // Deferred: the child may be the one whose callback is running right now.
-    child->autorelease();
-}
-
-void Node::removeChild(Node* child, bool cleanup) {
-    if (!child || child->_parent != this) return;
-    detachChild(child, cleanup);
-}
-
-void Node::removeChildByTag(int tag, bool cleanup) {
-    if (Node* child = getChildByTag(tag)) {
-        removeChild(child, cleanup);
-    } else {
-        log("Node::removeChildByTag: no child with tag %d", tag);
-    }
-}
-
-void Node::removeChildByName(const std::string& name, bool cleanup) {
-    if (Node* child = getChildByName(name)) removeChild(child, cleanup);
-}
-
-void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (_parent) _parent->removeChild(this, cleanup);
-}
-
-void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    while (!_children.empty()) {
-        // From the back: cheap erase; the order of exits does not matter.
-        Node* child = _children.back();
-        detachChild(child, cleanup);
-    }
-    _reorderDirty = false;
-}
-
-Node* Node::getChildByTag(int tag) const {
-    for (Node* child : getChildren()) {
-        if (child->_tag == tag) return child;
-    }
-    return nullptr;
-}
-
-Node* Node::getChildByName(const std::string& name) const {
-    for (Node* child : getChildren()) {
-        if (child->_name == name) return child;
-    }
-    return nullptr;
-}
-
-const std::vector<Node*>& Node::getChildren() const {
-    sortAllChildren();
-    return _children;
-}
-
-std::vector<Node*> Node::childrenSnapshot() const {
-    sortAllChildren();
-    return _children;
-}
-
-Scene* Node::getScene() const {
-    const Node* node = this;
-    while (node->_parent)
-        node = node->_parent;
-    return dynamic_cast<Scene*>(const_cast<Node*>(node));
-}
-
-void Node::setLocalZOrder(int localZOrder) {
-    if (localZOrder == _localZOrder) return;
-    _localZOrder = localZOrder;
-    _orderOfArrival = nextOrderOfArrival();
-    if (_parent) _parent->_reorderDirty = true;
-}
-
-void Node::reorderChild(Node* child, int localZOrder) {
-    if (!child || child->_parent != this) return;
-    child->_localZOrder = localZOrder;
-    child->_orderOfArrival = nextOrderOfArrival();
-    _reorderDirty = true;
-}
-
-void Node::sortAllChildren() const {
-    if (!_reorderDirty) return;
-    _reorderDirty = false;
-    const std::size_t n = _children.size();
-    if (n < 2) return;
-    // Keys are unique (z, arrival), so any correct sort is stable. The keys are copied next to the
-    // pointers first so comparisons do not chase nodes all over memory. Children are usually nearly in
-    // order (a depth sort of things that moved a little), where insertion sort is linear; past a budget
-    // of moves it falls back to std::sort.
-    struct Key {
-        unsigned __int128 order;  // z (sign flipped to sort unsigned) above the arrival: one compare
-        Node* node;
-        bool operator<(const Key& o) const { return order < o.order; }
-    };
-    static std::vector<Key> keys;  // engine thread only; reused to spare the allocation
-    keys.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        Node* c = _children[i];
-        const auto z = static_cast<uint32_t>(c->_localZOrder) ^ 0x80000000u;
-        keys[i] = Key{(static_cast<unsigned __int128>(z) << 64) | c->_orderOfArrival, c};
-    }
-    std::size_t budget = 8 * n + 64;
-    bool fallback = false;
-    for (std::size_t i = 1; i < n && !fallback; ++i) {
-        if (!(keys[i] < keys[i - 1])) continue;
-        const Key x = keys[i];
-        std::size_t j = i;
-        while (j > 0 && x < keys[j - 1]) {
-            keys[j] = keys[j - 1];
-            --j;
-            if (--budget == 0) {
-                fallback = true;
-                break;
-            }
-        }
-        keys[j] = x;
-    }
-    if (fallback) std::sort(keys.begin(), keys.end());
-    for (std::size_t i = 0; i < n; ++i)
-        _children[i] = keys[i].node;
-}
-
 // ---------------------------------------------------------------- geometry
 
 void Node::setPosition(const Vec2& position) {
+    if (_parent && _parent->_watchesChildren && (position.x != _position.x || position.y != _position.y))
+        _parent->noteChangedChild(this);
     _position = position;
+}
+
+void Node::setTag(int tag) {
+    if (tag == _tag) return;
+    _tag = tag;
+    if (_parent && _parent->_watchesChildren) _parent->noteChangedChild(this);
 }
 void Node::setAnchorPoint(const Vec2& anchor) {
     _anchorPoint = anchor;

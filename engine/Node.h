@@ -3,6 +3,7 @@
 // and the event dispatcher of the director.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,9 +47,10 @@ class Node : public Ref {
     // First child in draw order with that tag / name, or nullptr.
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    // Children in draw order: z-order, then order of arrival (stable). Sorts first if needed.
+    // Children in draw order: z-order, then order of arrival (stable). Sorts first if needed: the children
+    // whose z-order did not change since the last sort cost nothing beyond a copy of the list's memory.
     const std::vector<Node*>& getChildren() const;
-    int getChildrenCount() const { return static_cast<int>(_children.size()); }
+    int getChildrenCount() const { return static_cast<int>(_children.size() - _holes); }
     Node* getParent() const { return _parent; }
     // The scene at the root of this node's tree, or nullptr when the root is not a scene.
     Scene* getScene() const;
@@ -59,6 +61,13 @@ class Node : public Ref {
     void reorderChild(Node* child, int localZOrder);
     void sortAllChildren() const;
     uint64_t getOrderOfArrival() const { return _orderOfArrival; }
+
+    // Watching children: while on, the node notes each child that is added, moved, given a new tag or a new
+    // z-order, so that a per-frame pass over the children (a depth sort) can look at those alone. Turning
+    // it on notes every present child.
+    void setWatchesChildren(bool watch);
+    // Appends the children noted since the last call, each once, in draw order, and starts a new list.
+    void takeChangedChildren(std::vector<Node*>& out);
 
     // --- Geometry (points, y up; rotation in degrees, clockwise). ---
     virtual void setPosition(const Vec2& position);
@@ -120,7 +129,7 @@ class Node : public Ref {
     void setCascadeColorEnabled(bool enabled) { _cascadeColor = enabled; }
     bool isCascadeColorEnabled() const { return _cascadeColor; }
 
-    void setTag(int tag) { _tag = tag; }
+    void setTag(int tag);
     int getTag() const { return _tag; }
     void setName(const std::string& name) { _name = name; }
     const std::string& getName() const { return _name; }
@@ -178,14 +187,44 @@ class Node : public Ref {
     friend class EventDispatcher;
 
   private:
+    // z (sign flipped, so that it sorts unsigned) above the order of arrival: the draw order in one compare.
+    using DrawKey = unsigned __int128;
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+
     void detachChild(Node* child, bool cleanup);
     std::vector<Node*> childrenSnapshot() const;
+    static uint64_t nextOrderOfArrival();
+    DrawKey drawOrderKey() const;
+    // The child's index in _children (it must be a child).
+    size_t slotOfChild(const Node* child) const;
+    // Appends a child: to the sorted part when it sorts last there, else to the tail.
+    void placeChild(Node* child);
+    // Leaves a hole where the child at `slot` was.
+    void vacateChildSlot(size_t slot);
+    void rekeyChild(Node* child, int localZOrder);
+    // Sorts when the tail or the holes have grown large, so they stay in proportion to the children.
+    void keepChildrenInProportion();
+    void noteChangedChild(Node* child);
+    void forgetChangedChild(Node* child);
 
     Node* _parent = nullptr;
+    // The children: a sorted part [0, _sortedCount) in draw order, which may hold holes (nullptr) where
+    // children left, then a tail of children placed since the last sort. _childKeys holds each entry's key
+    // as it was placed (a hole keeps its key, so the sorted part can still be searched by key).
     mutable std::vector<Node*> _children;
-    mutable bool _reorderDirty = false;
+    mutable std::vector<DrawKey> _childKeys;
+    mutable size_t _sortedCount = 0;
+    mutable size_t _holes = 0;
+    mutable size_t _firstHole = SIZE_MAX;  // the first hole of the sorted part
+    uint32_t _tailSlot = kNoSlot;          // as a child: its index while in the parent's tail
     int _localZOrder = 0;
     uint64_t _orderOfArrival = 0;
+    // Watching children: the children noted since the last take (nullptr where one left), and each
+    // child's place in its parent's list.
+    bool _watchesChildren = false;
+    std::vector<Node*> _changed;
+    size_t _changedHoles = 0;
+    uint32_t _changedSlot = kNoSlot;
 
     Vec2 _position;
     Vec2 _anchorPoint;

@@ -2,7 +2,8 @@
 // boss fight that ends each world. Bubbles fall from the top; tapping them fills the hero's attack bar and
 // drains the opponent, while missed or wrong ones let the opponent strike. The screen runs a 1 s tick (clock,
 // spawning, tutorial hints), the touch rules, the 4 s events with their bar drain, and the two ways out (the
-// end of the fight and the pause button's quit), handing the result to the level through Utils.
+// end of the fight and the pause button's quit), handing the result to the level through Utils. The class's
+// code is split by concern into FightScene*.cpp beside this header.
 #pragma once
 
 #include <map>
@@ -31,7 +32,8 @@ class FightScene : public eng::Layer {
   public:
     // A new scene holding a new fight layer set up for the opponent (0 the reaper, 1-5 a world's boss), the
     // world counted from 1 and the fight level (bubble mix, 0 the tutorial); for the caller to push or
-    // replace.
+    // replace. When the layer cannot be built the fight counts as quit at once (logged) and the scene
+    // leaves as soon as it shows: a pop back to the level, or the world map after a boss's story.
     static eng::Scene* scene(int opponent, int world, int level);
     // nullptr when the layer cannot be set up.
     static FightScene* create();
@@ -74,7 +76,7 @@ class FightScene : public eng::Layer {
     void closeFight(bool won);
     // The hand-over after a boss fight: the story after the boss, or the world map.
     void nextFight(bool won);
-    // The pause button: quits the fight as lost.
+    // The pause button: quits the fight as lost; nothing once the win or the loss has begun.
     void pauseGame();
 
     // A random integer in [0, n) from the fight's generator (0 for n < 1).
@@ -146,11 +148,33 @@ class FightScene : public eng::Layer {
     eng::MenuItemSprite* pauseItem = nullptr;
 
   private:
+    // --- Set-up steps of init, in order (FightScene.cpp) ---
+    void resetPlayState();
+    void buildBackground();
+    // The HUD layer and everything on it: the bars' frames and name plates, the four bars, the labels and
+    // the hexagon with the clock.
+    void buildHud();
+    void buildHudFrames();
+    void buildBars();
+    void buildHudLabels();
+    void buildHexagon();
+    void buildPauseButton();
+    void buildEventLayer();
+    void buildFighters();
+    void buildEffects();
+    void buildHintBalloon();
+    void listenToTouches();
+    // Play begins: the fight's generator seeded from the clock and the 1 s tick scheduled.
+    void startPlay();
+
     // The bubble children of this layer that are still in play (and, when asked, visible).
     std::vector<Bubble*> activeBubbles(bool visibleOnly) const;
     // The parameters every analytics event of the fight carries: the wallet, the costume and the fight's
     // opponent, world and level.
     std::map<std::string, std::string> eventParams(int wallet) const;
+    // The way out of a quit fight: a reaper fight pops back to its level (whose world's track plays again),
+    // a boss fight gives way to the world map.
+    static void leaveAsQuit(int opponent, int world);
     // A later bubbleTouched on `bubble` run by this layer after `delay`; dropped when the bubble has left.
     void chainTouch(Bubble* bubble, float delay);
 

@@ -46,10 +46,13 @@ bool LogoScene::init() {
     if (!eng::Layer::init()) return false;
 
     // A new run shows no interstitial flag and no star reveal left over from the last one.
-    eng::UserDefault* store = eng::UserDefault::getInstance();
-    store->setBoolForKey("ShowInterstitial", false);
-    store->setIntegerForKey("MustShowStarWorld", -1);
-    store->setIntegerForKey("MustShowStarLevel", -1);
+    {
+        eng::UserDefault::Transaction group;
+        eng::UserDefault* store = eng::UserDefault::getInstance();
+        store->setBoolForKey("ShowInterstitial", false);
+        store->setIntegerForKey("MustShowStarWorld", -1);
+        store->setIntegerForKey("MustShowStarLevel", -1);
+    }
 
     const eng::Size win = eng::Director::getInstance()->getVisibleSize();
     const eng::Vec2 centre(win.width / 2, win.height / 2);

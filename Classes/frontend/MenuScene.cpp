@@ -252,26 +252,22 @@ void MenuScene::gotoNotAvailable(const std::string& title) {
 }
 
 void MenuScene::gotoCollection() {
-    Utils* utils = Utils::sharedUtils();
-    if (!utils->clickDelayer()) return;
-    WrapperX::sharedWrapperX()->sendFlurry("CollectionEnter", walletParams());
-    pushScreen(CollectionScene::scene(), "the collection");
-    utils->playSound("teleport_in.mp3");
+    enterScreen("CollectionEnter", &CollectionScene::scene, "the collection");
 }
 
 void MenuScene::gotoHelp() {
-    Utils* utils = Utils::sharedUtils();
-    if (!utils->clickDelayer()) return;
-    WrapperX::sharedWrapperX()->sendFlurry("MainHelpEnter", walletParams());
-    pushScreen(HelpScene::scene(), "the help pages");
-    utils->playSound("teleport_in.mp3");
+    enterScreen("MainHelpEnter", &HelpScene::scene, "the help pages");
 }
 
 void MenuScene::gotoAchievements() {
+    enterScreen("TrophyRoomEnter", &AchievementsScene::scene, "the trophy room");
+}
+
+void MenuScene::enterScreen(const char* event, eng::Scene* (*screen)(), const char* what) {
     Utils* utils = Utils::sharedUtils();
     if (!utils->clickDelayer()) return;
-    WrapperX::sharedWrapperX()->sendFlurry("TrophyRoomEnter", walletParams());
-    pushScreen(AchievementsScene::scene(), "the trophy room");
+    WrapperX::sharedWrapperX()->sendFlurry(event, walletParams());
+    pushScreen(screen(), what);
     utils->playSound("teleport_in.mp3");
 }
 

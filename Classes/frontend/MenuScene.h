@@ -96,6 +96,11 @@ class MenuScene : public eng::Layer, public WrapperXDelegate {
     // Every second: recomputes the wait from the stored start and writes the button's label.
     void videoCountdown(float dt);
 
+    // Pushes `scene` with the slide from the right; a null scene is logged, nothing is pushed, false.
+    static bool pushScreen(eng::Scene* scene, const char* what);
+    // Adds a popup as a child above everything; a null one is logged and not added, false.
+    bool addPopup(eng::Node* popup, const char* what);
+
     std::string describe() const override;
 
     // Every node below is owned by the engine's node tree through its parent; the fields are plain
@@ -137,6 +142,10 @@ class MenuScene : public eng::Layer, public WrapperXDelegate {
     MenuScene() = default;
     void createKeys(int halfW, int halfH);
     void createCornerButtons();
+    // A key that opens a screen: the debouncer, the event with the wallet, the push and its sound.
+    void enterScreen(const char* event, eng::Scene* (*screen)(), const char* what);
+    // Slides a panel to its open or its parking place and swaps which menus take taps.
+    void slidePanel(eng::Sprite* panel, eng::Menu* panelMenu, bool open);
     // Recomputes videoWaitSeconds from the stored start (capped at the full wait) and writes the label.
     void refreshVideoWait();
 
@@ -147,10 +156,6 @@ class MenuScene : public eng::Layer, public WrapperXDelegate {
     static eng::MenuItemSprite* pressedLookButton(const char* picture, const std::function<void()>& handler);
     // {"crystals": the wallet} for the analytics events.
     static std::map<std::string, std::string> walletParams();
-    // Pushes `scene` with the slide from the right; a null scene is logged and nothing is pushed.
-    static bool pushScreen(eng::Scene* scene, const char* what);
-    // Adds a popup as a child above everything; a null one is logged and not added.
-    bool addPopup(eng::Node* popup, const char* what);
 
     bool shownBefore = false;  // the shown step has run once: later ones are returns
 };

@@ -117,51 +117,40 @@ void MenuScene::updateSettings() {
 
 // ---------------------------------------------------------------- opening and closing
 
+void MenuScene::slidePanel(eng::Sprite* panel, eng::Menu* panelMenu, bool open) {
+    panel->runAction(
+        eng::MoveTo::create(kPanelMoveSeconds, open ? panelOpenPlace() : panelHiddenPlace(panel)));
+    panelMenu->setEnabled(open);
+    keysMenu->setEnabled(!open);
+    cornerMenu->setEnabled(!open);
+    Utils::sharedUtils()->playSound(open ? "teleport_in.mp3" : "teleport_out.mp3");
+}
+
 void MenuScene::openOption() {
-    Utils* utils = Utils::sharedUtils();
-    if (!utils->clickDelayer()) return;
+    if (!Utils::sharedUtils()->clickDelayer()) return;
     WrapperX::sharedWrapperX()->sendFlurry("SettingsEnter", walletParams());
-    settingsPanel->runAction(eng::MoveTo::create(kPanelMoveSeconds, panelOpenPlace()));
-    settingsMenu->setEnabled(true);
-    keysMenu->setEnabled(false);
-    cornerMenu->setEnabled(false);
-    utils->playSound("teleport_in.mp3");
+    slidePanel(settingsPanel, settingsMenu, true);
 }
 
 void MenuScene::closeOption() {
-    Utils* utils = Utils::sharedUtils();
-    if (!utils->clickDelayer()) return;
-    settingsPanel->runAction(eng::MoveTo::create(kPanelMoveSeconds, panelHiddenPlace(settingsPanel)));
-    settingsMenu->setEnabled(false);
-    keysMenu->setEnabled(true);
-    cornerMenu->setEnabled(true);
-    utils->playSound("teleport_out.mp3");
+    if (!Utils::sharedUtils()->clickDelayer()) return;
+    slidePanel(settingsPanel, settingsMenu, false);
 }
 
 void MenuScene::openExitGame() {
-    Utils* utils = Utils::sharedUtils();
-    if (!utils->clickDelayer()) return;
+    if (!Utils::sharedUtils()->clickDelayer()) return;
     WrapperX* bridge = WrapperX::sharedWrapperX();
     bridge->showInterstitial();
     bridge->sendFlurry("QuitEnter", walletParams());
     // The crystal store may have taken the answers over; they come back to the menu from here on.
     bridge->setDelegate(this);
-    quitPanel->runAction(eng::MoveTo::create(kPanelMoveSeconds, panelOpenPlace()));
-    quitMenu->setEnabled(true);
-    keysMenu->setEnabled(false);
-    cornerMenu->setEnabled(false);
-    utils->playSound("teleport_in.mp3");
+    slidePanel(quitPanel, quitMenu, true);
 }
 
 void MenuScene::closeExitGame() {
-    Utils* utils = Utils::sharedUtils();
-    if (!utils->clickDelayer()) return;
+    if (!Utils::sharedUtils()->clickDelayer()) return;
     WrapperX::sharedWrapperX()->sendFlurry("QuitRefuse", {});
-    quitPanel->runAction(eng::MoveTo::create(kPanelMoveSeconds, panelHiddenPlace(quitPanel)));
-    quitMenu->setEnabled(false);
-    keysMenu->setEnabled(true);
-    cornerMenu->setEnabled(true);
-    utils->playSound("teleport_out.mp3");
+    slidePanel(quitPanel, quitMenu, false);
 }
 
 void MenuScene::exitGame() {

@@ -3,13 +3,15 @@
 // the hero's death it offers a revive, a replay or the way out; at the exit it scores and stores the run and
 // goes on. One layer per level played; it lives until the player quits (pop) or goes on (replace).
 //
-// Ownership: the scene owns the TiledMap, every Items record, every enemy, the hero and the Gui, all made
-// with plain allocation in the set-up and freed with the scene (characters get onDestroy first). Engine
-// nodes (layers, sprites, labels, menus) belong to their parent node; the fields only point at them.
+// Ownership: the scene owns the TiledMap, every Items record, every enemy, the hero and the Gui through the
+// owning fields below, so nothing is left to free by hand; characters get onDestroy before they are deleted
+// (ActorDestroyer). Engine nodes (layers, sprites, labels, menus) belong to their parent node; the fields
+// only point at them. The scene's code is split by concern into GameScene*.cpp beside this header.
 #pragma once
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,14 @@ class Mummy;
 class TiledMap;
 class Zombie;
 class AstarNode;
+
+// Deletes a character of the level after its onDestroy, which stops its pending actions and lets go of the
+// engine nodes it retained (the destructor alone would run only the base class's part of it).
+struct ActorDestroyer {
+    void operator()(Actor* actor) const;
+};
+template <typename T>
+using ActorPtr = std::unique_ptr<T, ActorDestroyer>;
 
 class GameScene : public eng::Layer, public WrapperXDelegate {
   public:
@@ -87,6 +97,8 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     // --- Death and end of level (the frame loop's hand-overs) ---
     void performDeath();
     void showRevive();
+    // The won level's end: fills and shows the level-complete panel, stores the run (the stars only when
+    // higher) and asks the map for a star reveal only when the stars improved, clearing one asked before.
     void StartEndAnim();
 
     // --- Level-complete and revive panels (set-up, built parked off screen) ---
@@ -114,6 +126,8 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     void canSkip();
     // Completion of the trophy popup: removes it. The argument is not used.
     void rewardCrystals(int unused);
+    // Removes the trophy popup if one is up (at its completion, or when the level is replayed under it).
+    void closeTrophyPopup();
     void nextLevel();
     void Exit();
     // 3 stars for all gems in time, 2 for one of the two, 1 otherwise (zero seconds left is in time).
@@ -141,16 +155,29 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     void pauseEverything();
     void resumeEverything();
 
+    // --- What the scene owns ---
+    // Members are destroyed in the reverse of this order: the characters first (they point at the map, at
+    // the objects and at nodes of the level layer), then the objects, then the map they all point at, and
+    // the display last.
+    std::unique_ptr<Gui> gui;
+    std::unique_ptr<TiledMap> tiledMap;
+
+  private:
+    std::vector<std::unique_ptr<Items>> ownedItems;  // the records behind allItems, in the same order
+
+  public:
+    // Every object of the level in creation order, exit door last: the records of ownedItems, as the
+    // level world's code takes them.
+    std::vector<Items*> allItems;
+    ActorPtr<MainActor> hero;
+    std::vector<ActorPtr<FireMummy>> fireMummies;
+    std::vector<ActorPtr<Mummy>> mummies;
+    std::vector<ActorPtr<Zombie>> zombies;
+    std::vector<ActorPtr<Ghost>> ghosts;
+
     // --- The record ---
-    std::vector<Zombie*> zombies;
-    std::vector<Ghost*> ghosts;
-    std::vector<Mummy*> mummies;
-    std::vector<FireMummy*> fireMummies;
-    MainActor* hero = nullptr;
     eng::Layer* levelLayer = nullptr;
-    std::vector<Items*> allItems;  // creation order, exit door last
     bool fightPending = false;
-    TiledMap* tiledMap = nullptr;
     eng::Layer* spotlightLayer = nullptr;
     int keysInLevel = 0;
     float levelWidth = 0;
@@ -213,7 +240,6 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     BonusActivation* trophyPopup = nullptr;
     eng::Menu* reviveMenu = nullptr;
     eng::Node* cameraTarget = nullptr;  // null when the level fits the screen
-    Gui* gui = nullptr;
     eng::Menu* tutorialMenu = nullptr;
     eng::Menu* endPanelMenu = nullptr;
     eng::Menu* tutorialMenu2 = nullptr;
@@ -226,48 +252,99 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     static constexpr int kTrophyPopupZ = 100;  // above every panel
 
   private:
+    // --- Set-up steps (GameScene.cpp, GameScenePlacing.cpp) ---
+    // The backdrop, the level picture on the level layer, and the touch listener; false (logged) without
+    // the picture.
+    bool buildLevelLayer(const std::string& name);
+    // Reads the level file into the map; false (logged) when the level cannot be played.
+    bool loadMap(const std::string& name);
+    // The objects in list order (each list in file order), counting the keys.
+    void placeLevelObjects();
+    // One object by its code's look (null when the code has none, or for a hidden door without the
+    // monocle): its record, its node on the level layer and what its kind starts with.
+    Items* placeObject(const AstarNode* cell);
+    void placeEnemies();
+    void placeExitDoor();
+    void placeHero();
+    // A level that fits the screen is centred; a bigger one gets the camera that follows the hero.
+    void setUpCamera();
+    // The flying key and the display.
+    void buildDisplay();
     // The set-up's tutorial panel, the start spotlight's dimming, and the world-1 tutorial content or, in the
     // other worlds, the spotlight timer.
     void buildTutorials();
     // An "arrowLt.png" pointer on this layer, 64 points right of the lower-left corner of the door's picture.
     eng::Sprite* tutorialPointer(const Items* door, int z);
-    // Calls fn for every enemy in the visiting order.
+    // Counters, the "Start" event and the short wait before play.
+    void startLevel();
+    void sendStartEvent() const;
+    eng::Vec2 cellPosition(const AstarNode* cell) const;
+    bool fail(const std::string& level, const std::string& reason) const;
+
+    // --- Frame steps (GameSceneFrame.cpp); those returning bool end the frame when true ---
+    // Calls fn for every enemy in the visiting order (defined in GameSceneShared.h).
     template <typename Fn>
     void forEachEnemy(Fn&& fn) const;
-    // The set-up steps of placing (objects in list order, then the enemies, then the exit door).
-    void placeLevelObjects();
-    void placeEnemies();
-    void placeExitDoor();
-    Items* placeItem(const AstarNode* cell, const std::string& mainFrame, const std::string& secondFrame,
-                     bool numbered, int entrySide, bool floor);
-    // Acts on one result of Items::update: death, the reaper fight, or nothing.
-    void actOnContact(int result, Items* item);
+    bool waitForFight();
+    bool holdStart();
+    void sortByDepth();
+    void unmarkRouteTouches();
+    void finishAtExit();
+    bool followDisplayPause();
+    void flyPickedKey();
+    void showScoreAndSandwich();
+    void stunEveryEnemy();
+    bool openExitOnceAllKeysHeld();
     // Runs the object tests of one frame.
     void testObjects(float dt);
+    // Acts on one result of Items::update: death, the reaper fight, or nothing.
+    void actOnContact(int result, Items* item);
+    // The red-door panel of world 1, level index 3, when the hero first meets a red door.
+    void showRedDoorTutorial();
+    // Play goes on after a scripted pause (the exit opening, a tutorial panel): display, characters,
+    // objects and the camera's chase.
+    void resumePlay();
+    void setPauseButtonEnabled(bool enabled);
+
+    // --- Camera and touches (GameSceneTouch.cpp) ---
     // The camera helpers: the level layer follows the camera target; the target moves to a point after
     // dropping whatever chase it was running.
     void followCameraTarget();
     void moveCameraTarget(const eng::Vec2& to);
+    // Unless the level fits the screen: the layer follows the camera target, which moves to the hero.
+    void chaseHeroWithCamera();
     // The touch point in the hero's root node space (its position plus this is the level-layer point).
     eng::Vec2 touchOffset(const eng::Touch* touch) const;
     bool touchesBlocked() const;
-    eng::Vec2 cellPosition(const AstarNode* cell) const;
-    bool fail(const std::string& level, const std::string& reason) const;
 
+    // --- Death, replay and end (GameSceneDeath.cpp, GameSceneReplay.cpp, GameSceneEnd.cpp) ---
     // The level events' parameters: crystals (the wallet given), costume, world, keys, gems, time.
     std::map<std::string, std::string> levelEventParams(int wallet) const;
     // The same with the wallet now and the death cause ("id"), for the game-over events.
     std::map<std::string, std::string> gameOverParams() const;
-    void setPauseButtonEnabled(bool enabled);
-    // Unless the level fits the screen: the layer follows the camera target, which moves to the hero.
-    void chaseHeroWithCamera();
     // The revive panel slides back above the screen and stops answering.
     void parkRevivePanel();
+    // Both panels' replay: the panels go and the level starts again.
+    void replayFromStart();
     // The exit door shows its closed look again.
     void closeExitDoorLook();
     void restoreStartCells();
     // A beaten reaper stands and blocks again; energy switches show their starting (on) look.
     void restoreStartLooks();
+    // The steps of StartEndAnim: the bonuses end and the level's crystal is paid once (the wallet after
+    // it); the goals' labels; the stars hidden; the collected counts; the score and stars stored (the
+    // run's stars); the stars revealed in turn.
+    // The end panel's buttons answer once, when the reveal is over and the tap debouncer agrees: false
+    // otherwise; true disables the panel's menu.
+    bool answerEndPanel();
+    // "EndLevelNext" or "EndLevelQuit" with the level events' parameters and the run's stars.
+    void sendEndLevelEvent(const char* name) const;
+    int payLevelCrystal(int wallet);
+    void fillEndGoals();
+    void hideEndStars();
+    void showCollectedCounts();
+    int storeScoreAndStars();
+    void revealStars(int stars);
 
     int serialCounter = 0;  // the next object serial while placing
 };

@@ -639,135 +639,157 @@ float axisStep(float from, float to, double distance, float u, bool& landed) {
 
 void Actor::updateWalk(float dt, Actor* hero) {
     if (isEnemy && (isStunned || isRebreathing || isLookingAround)) return;
-    const bool insect = enemyKind == EnemyKind::Zombie;
-
     if (isEnemy && enemyKind == EnemyKind::Ghost && isWatched) {
-        if (hero && !hero->isImmortal && !hero->isHiding && !hero->isInTube && IsCollidedPlayer(hero, false))
-            catchHero(hero, true);
+        catchWhileWatched(hero);
         return;
     }
-    if (isCaught) return;
+    if (isCaught || losesHero(hero)) return;
     const eng::Vec2 p = getPosition();
-    const float tile = currentMap ? float(currentMap->tileSize) : 0.f;
+    if (targetPoint && isMoving && Ai::hasReachedPoint(p, *targetPoint) && !jumpPending && !takeNextTarget(p))
+        return;
+    if (isEnemy && jumpPending && targetPoint && !crouchForLeap(dt, p)) return;
+    eng::Vec2 moved = p;
+    if (targetPoint && !stepToTarget(dt, hero, p, moved)) return;
+    if (!isEnemy && trailSegment) trailSegment->checkPos(moved);
+}
 
+void Actor::catchWhileWatched(Actor* hero) {
+    // A watched ghost stands still, but still catches a hero who walks into it.
+    if (hero && !hero->isImmortal && !hero->isHiding && !hero->isInTube && IsCollidedPlayer(hero, false))
+        catchHero(hero, true);
+}
+
+bool Actor::losesHero(Actor* hero) {
+    // A chaser that no longer sees the hero who made a noise, or whose hero hides or rides a tube, gives
+    // up the chase and catches its breath.
     if (hero && isAlerted && hero->madeNoise && !leapTileSet) {
         hero->madeNoise = false;
         seesHero = coneView && coneView->isInsideView(hero->getPosition(), currentMap);
         if (!seesHero) {
             if (ai) ai->Rebreath();
-            return;
+            return true;
         }
     }
     if (hero && (isAlerted || isJumping) && (hero->isHiding || hero->isInTube) && !leapTileSet) {
         if (ai) ai->Rebreath();
-        return;
+        return true;
     }
+    return false;
+}
 
-    if (targetPoint && isMoving && Ai::hasReachedPoint(p, *targetPoint) && !jumpPending) {
-        if (isEnemy && enemyKind != EnemyKind::Ghost) {
-            if (leapTileSet) {
-                jumpY = 0;
-                if (bodySprite) bodySprite->setPosition(eng::Vec2(0.f, 0.f));
-                Utils::sharedUtils()->playSound("jump_start.mp3");
-                lastPosition = p;
-                stunTile = getPositionTile();
-                if (ai) ai->hasBeenStunned(kLandingStun);
-                if (shadowSprite) shadowSprite->setVisible(false);
-                return;
-            }
-            if ((isJumping || isAlerted) && astarPath.empty()) {
-                if (ai) ai->Rebreath();
-                return;
-            }
-            if (!astarPath.empty() && astarPath.front()) {
-                targetPoint = astarPath.front()->tilePosition * tile;
-                astarPath.erase(astarPath.begin());
-            } else if (currentWaypoint) {
-                chooseNextWaypoint(p);
-            }
-        } else if (!isEnemy) {
-            isSliding = false;
-            if (!routeQueue.empty()) {
-                if (currentSegment) currentSegment->clean();
-                currentSegment = trailSegment = routeQueue.front();
-                targetPoint = currentSegment->endPoint;
-                routeQueue.erase(routeQueue.begin());
-            } else {
-                if (currentSegment) currentSegment->clean();
-                currentSegment = nullptr;
-                isMoving = false;
-                stopIdle();
-            }
-        }
-    }
-
-    if (isEnemy && jumpPending && targetPoint) {
-        if (jumpTimer == 0 && insect && bodySprite) {
-            bodySprite->stopAllActions();
-            bodySprite->runAction(
-                eng::Spawn::create(animate(36, 1, kFrameDelay),
-                                   eng::ScaleTo::create(kCrouchSeconds, kSpriteScale, kSpriteScale / 2)));
-            if (shadowSprite) shadowSprite->setVisible(true);
-        }
-        if (jumpTimer > kCrouchSeconds) {
-            jumpTimer = 0;
-            jumpPending = false;
-            if (insect && bodySprite) {
-                bodySprite->stopAllActions();
-                bodySprite->runAction(eng::Spawn::create(animate(37, 1, kFrameDelay),
-                                                         eng::ScaleTo::create(kCrouchSeconds, kSpriteScale)));
-            }
-            jumpStep = float(getDistance(p, *targetPoint) / kLeapSteps);
-            jumpStepIndex = 0;
+bool Actor::takeNextTarget(const eng::Vec2& p) {
+    // At the target: an enemy lands from its leap, takes the next cell of its path or the next waypoint;
+    // the hero takes the next segment of his route or stops.
+    if (isEnemy && enemyKind != EnemyKind::Ghost) {
+        if (leapTileSet) {
             jumpY = 0;
+            if (bodySprite) bodySprite->setPosition(eng::Vec2(0.f, 0.f));
+            Utils::sharedUtils()->playSound("jump_start.mp3");
+            lastPosition = p;
+            stunTile = getPositionTile();
+            if (ai) ai->hasBeenStunned(kLandingStun);
+            if (shadowSprite) shadowSprite->setVisible(false);
+            return false;
+        }
+        if ((isJumping || isAlerted) && astarPath.empty()) {
+            if (ai) ai->Rebreath();
+            return false;
+        }
+        if (!astarPath.empty() && astarPath.front()) {
+            const float tile = currentMap ? float(currentMap->tileSize) : 0.f;
+            targetPoint = astarPath.front()->tilePosition * tile;
+            astarPath.erase(astarPath.begin());
+        } else if (currentWaypoint) {
+            chooseNextWaypoint(p);
+        }
+    } else if (!isEnemy) {
+        isSliding = false;
+        if (currentSegment) currentSegment->clean();
+        if (!routeQueue.empty()) {
+            currentSegment = trailSegment = routeQueue.front();
+            targetPoint = currentSegment->endPoint;
+            routeQueue.erase(routeQueue.begin());
         } else {
-            jumpTimer += dt;
-            return;
+            currentSegment = nullptr;
+            isMoving = false;
+            stopIdle();
         }
     }
+    return true;
+}
 
-    eng::Vec2 moved = p;
-    if (targetPoint) {
-        isMoving = true;
-        const float u = stepLength(dt);
-        const eng::Vec2 target = *targetPoint;
-        if (p.x == target.x && p.y == target.y) return;
-        const double d = getDistance(p, target);
-        bool landedX = false;
-        bool landedY = false;
-        const float sx = axisStep(p.x, target.x, d, u, landedX);
-        const float sy = axisStep(p.y, target.y, d, u, landedY);
-
-        if (isJumping) {
-            const int previousIndex = jumpStepIndex;
-            const float previousY = jumpY;
-            jumpStepIndex = jumpStep > 0 ? int(kLeapSteps - d / jumpStep) : kLeapSteps;
-            const float rise = jumpHeight / 6.f;
-            if (jumpStepIndex <= 5) {
-                jumpY = float(jumpStepIndex) * rise;
-                eng::log("SORVU jumpY %d %f %f ", jumpStepIndex, double(rise), double(jumpY));
-            } else {
-                if (jumpStepIndex == 6 && previousIndex != 6 && bodySprite)
-                    if (eng::FiniteTimeAction* a = animate(38, 1, kFrameDelay)) bodySprite->runAction(a);
-                jumpY = float(11 - jumpStepIndex) * rise;
-                eng::log("SORVU twelvestep %d %f %f ", jumpStepIndex, double(rise), double(jumpY));
-                if (!(jumpY > 0)) jumpY = 0;
-                if (jumpY == 0 && previousY != 0 && bodySprite)
-                    if (eng::FiniteTimeAction* a = animate(39, 1, kFrameDelay)) bodySprite->runAction(a);
-            }
-            if (bodySprite) bodySprite->setPosition(eng::Vec2(0.f, jumpY));
-        }
-
-        if (hero && isEnemy && !isStunned && !isRebreathing && enemyKind != EnemyKind::FireMummy &&
-            (!insect || jumpY <= jumpHeight / 6.f) && !hero->isImmortal && !hero->isHiding &&
-            !hero->isInTube && IsCollidedPlayer(hero, insect)) {
-            catchHero(hero, false);
-            return;
-        }
-        moved = eng::Vec2(landedX ? target.x : p.x + sx, landedY ? target.y : p.y + sy);
-        if (rootNode) rootNode->setPosition(moved);
+bool Actor::crouchForLeap(float dt, const eng::Vec2& p) {
+    // An insect crouches for a moment before it leaps; false while it crouches.
+    const bool insect = enemyKind == EnemyKind::Zombie;
+    if (jumpTimer == 0 && insect && bodySprite) {
+        bodySprite->stopAllActions();
+        bodySprite->runAction(
+            eng::Spawn::create(animate(36, 1, kFrameDelay),
+                               eng::ScaleTo::create(kCrouchSeconds, kSpriteScale, kSpriteScale / 2)));
+        if (shadowSprite) shadowSprite->setVisible(true);
     }
-    if (!isEnemy && trailSegment) trailSegment->checkPos(moved);
+    if (!(jumpTimer > kCrouchSeconds)) {
+        jumpTimer += dt;
+        return false;
+    }
+    jumpTimer = 0;
+    jumpPending = false;
+    if (insect && bodySprite) {
+        bodySprite->stopAllActions();
+        bodySprite->runAction(eng::Spawn::create(animate(37, 1, kFrameDelay),
+                                                 eng::ScaleTo::create(kCrouchSeconds, kSpriteScale)));
+    }
+    jumpStep = float(getDistance(p, *targetPoint) / kLeapSteps);
+    jumpStepIndex = 0;
+    jumpY = 0;
+    return true;
+}
+
+bool Actor::stepToTarget(float dt, Actor* hero, const eng::Vec2& p, eng::Vec2& moved) {
+    // One straight step toward the target (the leap's height with it); false when there is nothing to do
+    // or an enemy catches the hero on the way.
+    isMoving = true;
+    const bool insect = enemyKind == EnemyKind::Zombie;
+    const float u = stepLength(dt);
+    const eng::Vec2 target = *targetPoint;
+    if (p.x == target.x && p.y == target.y) return false;
+    const double d = getDistance(p, target);
+    bool landedX = false;
+    bool landedY = false;
+    const float sx = axisStep(p.x, target.x, d, u, landedX);
+    const float sy = axisStep(p.y, target.y, d, u, landedY);
+    if (isJumping) updateLeapHeight(d);
+
+    if (hero && isEnemy && !isStunned && !isRebreathing && enemyKind != EnemyKind::FireMummy &&
+        (!insect || jumpY <= jumpHeight / 6.f) && !hero->isImmortal && !hero->isHiding && !hero->isInTube &&
+        IsCollidedPlayer(hero, insect)) {
+        catchHero(hero, false);
+        return false;
+    }
+    moved = eng::Vec2(landedX ? target.x : p.x + sx, landedY ? target.y : p.y + sy);
+    if (rootNode) rootNode->setPosition(moved);
+    return true;
+}
+
+void Actor::updateLeapHeight(double distanceLeft) {
+    // The leap rises over its first six steps and falls over the last six, with the matching frames.
+    const int previousIndex = jumpStepIndex;
+    const float previousY = jumpY;
+    jumpStepIndex = jumpStep > 0 ? int(kLeapSteps - distanceLeft / jumpStep) : kLeapSteps;
+    const float rise = jumpHeight / 6.f;
+    if (jumpStepIndex <= 5) {
+        jumpY = float(jumpStepIndex) * rise;
+        eng::log("SORVU jumpY %d %f %f ", jumpStepIndex, double(rise), double(jumpY));
+    } else {
+        if (jumpStepIndex == 6 && previousIndex != 6 && bodySprite)
+            if (eng::FiniteTimeAction* a = animate(38, 1, kFrameDelay)) bodySprite->runAction(a);
+        jumpY = float(11 - jumpStepIndex) * rise;
+        eng::log("SORVU twelvestep %d %f %f ", jumpStepIndex, double(rise), double(jumpY));
+        if (!(jumpY > 0)) jumpY = 0;
+        if (jumpY == 0 && previousY != 0 && bodySprite)
+            if (eng::FiniteTimeAction* a = animate(39, 1, kFrameDelay)) bodySprite->runAction(a);
+    }
+    if (bodySprite) bodySprite->setPosition(eng::Vec2(0.f, jumpY));
 }
 
 void Actor::catchHero(Actor* hero, bool hideSelf) {

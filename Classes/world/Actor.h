@@ -249,6 +249,13 @@ class Actor {
   protected:
     // The enemy catches the hero (or pops his bubble); `hideSelf` for a ghost.
     void catchHero(Actor* hero, bool hideSelf);
+    // The steps of updateWalk; those returning bool end the step when false (losesHero when true).
+    void catchWhileWatched(Actor* hero);
+    bool losesHero(Actor* hero);
+    bool takeNextTarget(const eng::Vec2& p);
+    bool crouchForLeap(float dt, const eng::Vec2& p);
+    bool stepToTarget(float dt, Actor* hero, const eng::Vec2& p, eng::Vec2& moved);
+    void updateLeapHeight(double distanceLeft);
     // Stops every action of the root node and the body, and the stun stars' spin.
     void stopAllOwnActions();
 };

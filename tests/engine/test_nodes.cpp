@@ -104,6 +104,110 @@ TEST_F(NodeTest, DepthSortOfManyChildrenMatchesAStableSort) {
     }
 }
 
+// Adds, removals (one by one and all at once), new z-orders and re-orders in a random mix, against a plain
+// model of the children; the draw order is read at random moments, so sorts see tails and holes of every
+// size. Nothing is lost, nothing doubled, the order is exact, and a child's tag lookup finds the first one
+// in draw order.
+TEST_F(NodeTest, ChildrenStayInDrawOrderThroughAnyMixOfChanges) {
+    eng::Node* p = eng::Node::create();
+    scene->addChild(p);
+    std::mt19937 rng(11);
+    std::vector<eng::Node*> model;  // the children, in no particular order
+    auto expected = [&model] {
+        std::vector<eng::Node*> out = model;
+        std::sort(out.begin(), out.end(), [](const eng::Node* a, const eng::Node* b) {
+            return a->getLocalZOrder() != b->getLocalZOrder()
+                       ? a->getLocalZOrder() < b->getLocalZOrder()
+                       : a->getOrderOfArrival() < b->getOrderOfArrival();
+        });
+        return out;
+    };
+    for (int op = 0; op < 40000; ++op) {
+        SCOPED_TRACE(testing::Message() << "operation " << op);
+        const unsigned roll = rng() % 100;
+        if (roll < 35 || model.empty()) {
+            eng::Node* n = eng::Node::create();
+            // Mostly one z for many (route dots), some spread (movers).
+            p->addChild(n, rng() % 3 == 0 ? -5 : static_cast<int>(rng() % 200), static_cast<int>(rng() % 7));
+            model.push_back(n);
+        } else if (roll < 60) {
+            const size_t i = rng() % model.size();
+            p->removeChild(model[i]);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (roll < 85) {
+            eng::Node* n = model[rng() % model.size()];
+            n->setLocalZOrder(n->getLocalZOrder() + static_cast<int>(rng() % 5) - 2);
+        } else if (roll < 95) {
+            p->reorderChild(model[rng() % model.size()], static_cast<int>(rng() % 200));
+        } else if (roll < 96 && model.size() > 500) {
+            p->removeAllChildren();
+            model.clear();
+        } else {
+            ASSERT_EQ(p->getChildren(), expected());
+            const int tag = static_cast<int>(rng() % 7);
+            eng::Node* first = nullptr;
+            for (eng::Node* n : expected())
+                if (!first && n->getTag() == tag) first = n;
+            ASSERT_EQ(p->getChildByTag(tag), first);
+        }
+        ASSERT_EQ(p->getChildrenCount(), static_cast<int>(model.size()));
+        if (op % 1000 == 0) eng::PoolManager::drain();
+    }
+    EXPECT_EQ(p->getChildren(), expected());
+    for (eng::Node* n : model)
+        EXPECT_EQ(n->getParent(), p);
+}
+
+TEST_F(NodeTest, AWatchingParentNotesEachChangedChildOnceInDrawOrder) {
+    eng::Node* p = eng::Node::create();
+    scene->addChild(p);
+    eng::Node* a = eng::Node::create();
+    eng::Node* b = eng::Node::create();
+    eng::Node* c = eng::Node::create();
+    p->addChild(a, 3);
+    p->addChild(b, 1);
+    p->addChild(c, 2);
+    auto take = [p] {
+        std::vector<eng::Node*> out;
+        p->takeChangedChildren(out);
+        return out;
+    };
+    EXPECT_TRUE(take().empty());  // nothing is noted before the watch starts
+    p->setWatchesChildren(true);
+    EXPECT_EQ(take(), (std::vector<eng::Node*>{b, c, a}));  // every child, in draw order
+    EXPECT_TRUE(take().empty());
+
+    a->setPosition(5.f, 0.f);
+    a->setPosition(6.f, 1.f);
+    c->setTag(9);
+    EXPECT_EQ(take(), (std::vector<eng::Node*>{c, a}));
+    // The same position, tag or z is no change.
+    a->setPosition(6.f, 1.f);
+    c->setTag(9);
+    b->setLocalZOrder(1);
+    EXPECT_TRUE(take().empty());
+
+    b->setLocalZOrder(7);
+    eng::Node* d = eng::Node::create();
+    p->addChild(d, 0);
+    EXPECT_EQ(take(), (std::vector<eng::Node*>{d, b}));
+    // A noted child that leaves is not handed out; one that moves after leaving is not noted.
+    d->setPosition(1.f, 1.f);
+    eng::RefPtr<eng::Node> hold = d;
+    p->removeChild(d);
+    d->setPosition(2.f, 2.f);
+    EXPECT_TRUE(take().empty());
+    // Grandchildren are not the watcher's business.
+    eng::Node* grandchild = eng::Node::create();
+    a->addChild(grandchild);
+    grandchild->setPosition(3.f, 3.f);
+    EXPECT_TRUE(take().empty());
+
+    p->setWatchesChildren(false);
+    a->setPosition(0.f, 0.f);
+    EXPECT_TRUE(take().empty());
+}
+
 TEST_F(NodeTest, BoundingBoxAndWorldConversionHonourAnchorScaleAndRotation) {
     eng::Node* n = eng::Node::create();
     n->setContentSize({100.f, 50.f});

@@ -103,6 +103,29 @@ TEST(LogTest, SinkReceivesFormattedLinesAndNullRestoresStderr) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "to stderr 1\n");
 }
 
+// The filter is asked with the format string, before any formatting: lines it refuses, and every line while
+// the log discards, never reach the sink (nor stderr).
+TEST(LogTest, UnwantedLinesAreDroppedBeforeTheyAreFormatted) {
+    std::vector<std::string> asked, lines;
+    eng::setLogSink([&lines](const std::string& line) { lines.push_back(line); },
+                    [&asked](const char* fmt) {
+                        asked.push_back(fmt);
+                        return std::string(fmt).find("keep") != std::string::npos;
+                    });
+    eng::log("keep %d", 1);
+    eng::log("drop %d", 2);
+    EXPECT_EQ(asked, (std::vector<std::string>{"keep %d", "drop %d"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"keep 1"}));
+
+    testing::internal::CaptureStderr();
+    eng::discardLog();
+    eng::log("keep %d", 3);
+    eng::setLogSink(nullptr, [](const char*) { return false; });  // no sink: stderr, and no filter with it
+    eng::log("to stderr %d", 4);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "to stderr 4\n");
+    EXPECT_EQ(lines.size(), 1u);
+}
+
 TEST(LogTest, LongLinesAreNotCut) {
     leaftest::LogCapture capture;
     const std::string big(5000, 'x');

@@ -1,6 +1,11 @@
 // Touch delivery: scene-graph priority, claiming and swallowing, who gets no touches, and menus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <random>
+
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Menu.h"
@@ -65,6 +70,52 @@ TEST_F(TouchTest, WhatIsDrawnOnTopIsAskedFirst) {
     Trace t = take();
     ASSERT_FALSE(t.empty());
     EXPECT_EQ(t.front(), "a.top:began");
+}
+
+// Random trees of listening layers with every kind of z (negative ones draw under their parent), some of
+// them hidden: the layers are asked in exactly the reverse of the draw order, hidden ones not at all.
+TEST_F(TouchTest, ListenersAreAskedInReverseDrawOrderInAnyTree) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        std::vector<eng::Node*> nodes{scene};
+        std::vector<TouchLayer*> layers;
+        std::map<const eng::Node*, std::string> names;
+        for (int i = 0; i < 40; ++i) {
+            TouchLayer* l = layer("n" + std::to_string(i), false);
+            names[l] = "n" + std::to_string(i);
+            if (rng() % 10 == 0) l->setVisible(false);
+            layers.push_back(l);
+        }
+        // Joined in a random order, so parents were registered before or after their children.
+        std::vector<TouchLayer*> joining = layers;
+        std::shuffle(joining.begin(), joining.end(), rng);
+        for (TouchLayer* l : joining) {
+            nodes[rng() % nodes.size()]->addChild(l, static_cast<int>(rng() % 7) - 3);
+            nodes.push_back(l);
+        }
+        for (int i = 0; i < 10; ++i)  // some late re-orders
+            layers[rng() % layers.size()]->setLocalZOrder(static_cast<int>(rng() % 7) - 3);
+        // The draw order, walked by hand: children below the node, the node, the children above.
+        Trace drawn;
+        std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
+            if (!n->isVisible()) return;
+            const std::vector<eng::Node*>& children = n->getChildren();
+            size_t i = 0;
+            for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+                walk(children[i]);
+            if (n != scene) drawn.push_back(names[n] + ":began");
+            for (; i < children.size(); ++i)
+                walk(children[i]);
+        };
+        walk(scene);
+        std::reverse(drawn.begin(), drawn.end());
+        touchBegin({10.f, 10.f});
+        EXPECT_EQ(take(), drawn);
+        touchEnd({10.f, 10.f});
+        take();
+        scene->removeAllChildren();
+    }
 }
 
 TEST_F(TouchTest, ClaimingAndSwallowing) {

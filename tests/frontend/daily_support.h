@@ -48,7 +48,7 @@ class DailyFixture : public sheettest::SheetsFixture {
         // Whatever the menu did when it was shown, each test starts from a store of a fresh installation.
         eng::UserDefault::openInMemory();
         Utils::resetSharedUtils();
-        if (DailyLogin* left = sheettest::childOf<DailyLogin>(menu)) left->removeFromParent();
+        if (DailyLogin* left = layerOf<DailyLogin>(menu)) left->removeFromParent();
         if (menu->crystalsLabel == nullptr) {
             menu->crystalsLabel = eng::Label::createWithTTF("", gameFontFile(), 30);
             menu->addChild(menu->crystalsLabel);
@@ -74,7 +74,7 @@ class DailyFixture : public sheettest::SheetsFixture {
     // The menu is shown: its daily-login step runs; the popup it shows, or nullptr.
     DailyLogin* visit() {
         DailyLogin::checkDailyLogin(menu);
-        return sheettest::childOf<DailyLogin>(menu);
+        return layerOf<DailyLogin>(menu);
     }
     // The player taps OK; a mystery box's presentation is skipped.
     void claim(DailyLogin* popup) {

@@ -1,7 +1,8 @@
-// Helpers of the splash and main menu tests: a clean engine, game state and text cache per test with the
-// shipped sheets (the menu's frames), the menu shown as the first screen, taps spaced past the debouncer,
-// the activity side's requests read back from its stand-in's log, and its answers delivered the way the
-// native callbacks deliver them: to the registered delegate only.
+// Helpers of the splash and main menu tests: a clean engine, game state and text cache per test, the shipped
+// sheets loaded only when a test asks (the splash loads them itself, so no scene runs below either), the menu
+// shown as the first screen, taps spaced past the debouncer, the activity side's requests read back from its
+// stand-in's log, and its answers delivered the way the native callbacks deliver them: to the registered
+// delegate only.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,18 +25,9 @@
 #include "services/Utils.h"
 #include "services/WrapperX.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScreenFixture.h"  // layerOf
 
 namespace menutest {
-
-// The first child of the scene that is a T (the running scene by default).
-template <typename T>
-T* layerOf(eng::Scene* scene = nullptr) {
-    if (scene == nullptr) scene = eng::Director::getInstance()->getRunningScene();
-    if (scene == nullptr) return nullptr;
-    for (eng::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    return nullptr;
-}
 
 // The children of `parent` that are a T, in draw order.
 template <typename T>

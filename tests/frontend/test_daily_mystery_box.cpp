@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "daily_support.h"
+#include "engine/Audio.h"
 #include "services/CrystalsAnim.h"
 #include "services/ShopItemId.h"
 
@@ -114,7 +115,7 @@ TEST_P(MysteryBoxDraws, EveryPrizeIsCreditedOnceAtTheClaim) {
     settle();
     tap(eng::Vec2(100, 600));
     step();
-    EXPECT_EQ(sheettest::childOf<DailyLogin>(menu), popup);
+    EXPECT_EQ(layerOf<DailyLogin>(menu), popup);
     EXPECT_NE(popup->mysteryActivation, nullptr);
     EXPECT_EQ(effects("click2.mp3"), 0);
 
@@ -128,7 +129,7 @@ TEST_P(MysteryBoxDraws, EveryPrizeIsCreditedOnceAtTheClaim) {
         }
     }
     EXPECT_EQ(store()->getIntegerForKey("saved_mystery", 0), 4);
-    CrystalsAnim* burst = sheettest::childOf<CrystalsAnim>(menu);
+    CrystalsAnim* burst = layerOf<CrystalsAnim>(menu);
     if (box.crystals > 0) {
         ASSERT_NE(burst, nullptr);
         EXPECT_EQ(burst->amountLabel->getString(), "+" + std::to_string(box.crystals) + " Crystals!");
@@ -137,7 +138,7 @@ TEST_P(MysteryBoxDraws, EveryPrizeIsCreditedOnceAtTheClaim) {
     }
     EXPECT_EQ(musicStarts("menu.mp3"), 1);
     step();
-    EXPECT_EQ(sheettest::childOf<DailyLogin>(menu), nullptr);
+    EXPECT_EQ(layerOf<DailyLogin>(menu), nullptr);
     EXPECT_EQ(events("DailyLogin").size(), 1u);
 }
 
@@ -155,7 +156,7 @@ TEST_F(MysteryBox, APresentationLeftToRunClosesThePopupAtItsEnd) {
     ASSERT_EQ(popup->mysteryPrizes.size(), 2u);
     EXPECT_EQ(wallet(), 350);
     stepSeconds(3 * 4.0 + 0.5);  // the opening page and one page per prize
-    EXPECT_EQ(sheettest::childOf<DailyLogin>(menu), nullptr);
+    EXPECT_EQ(layerOf<DailyLogin>(menu), nullptr);
     EXPECT_EQ(wallet(), 350);
     EXPECT_EQ(musicStarts("menu.mp3"), 1);
 }

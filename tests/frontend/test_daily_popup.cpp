@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "daily_support.h"
+#include "engine/Audio.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "services/CrystalsAnim.h"
@@ -129,12 +130,12 @@ TEST_F(DailyClaim, ACrystalDayPaysTenAndTheCounterShowsTheWalletAfterTheCredit) 
     EXPECT_EQ(wallet(), 260);
     EXPECT_EQ(counter(), "260");
     EXPECT_EQ(events("DailyLogin"), std::vector<std::string>{"crystals=250, days=0, value=10"});
-    CrystalsAnim* burst = sheettest::childOf<CrystalsAnim>(menu);
+    CrystalsAnim* burst = layerOf<CrystalsAnim>(menu);
     ASSERT_NE(burst, nullptr);
     EXPECT_EQ(burst->amountLabel->getString(), "+10 Crystals!");
     EXPECT_EQ(effects("click2.mp3"), 1);
     step();
-    EXPECT_EQ(sheettest::childOf<DailyLogin>(menu), nullptr);
+    EXPECT_EQ(layerOf<DailyLogin>(menu), nullptr);
 }
 
 TEST_F(DailyClaim, TheVeilClaimsLikeTheButton) {
@@ -160,7 +161,7 @@ TEST_F(DailyClaim, ATapWithinATenthOfASecondOfTheLastDoesNothing) {
     EXPECT_EQ(wallet(), 260);
     EXPECT_TRUE(events("DailyLogin").empty());
     step();
-    EXPECT_EQ(sheettest::childOf<DailyLogin>(menu), popup);
+    EXPECT_EQ(layerOf<DailyLogin>(menu), popup);
     settle();
     tapMenuItem(popup->okItem);
     EXPECT_EQ(wallet(), 270);
@@ -177,7 +178,7 @@ TEST_F(DailyClaim, WithoutAMenuNothingIsPaidAndThePopupOnlyCloses) {
     EXPECT_TRUE(events("DailyLogin").empty());
     EXPECT_EQ(effects("click2.mp3"), 1);
     step();
-    EXPECT_EQ(sheettest::childOf<DailyLogin>(below), nullptr);
+    EXPECT_EQ(layerOf<DailyLogin>(below), nullptr);
 }
 
 TEST_F(DailyClaim, AnUnknownDayIsShownAsTheNearestOne) {

@@ -104,7 +104,7 @@ TEST_P(DailySchedule, EachVisitShowsTheDayDue) {
         }
         claim(popup);
         ++claims;
-        ASSERT_EQ(sheettest::childOf<DailyLogin>(menu), nullptr) << "the claim closes the popup";
+        ASSERT_EQ(layerOf<DailyLogin>(menu), nullptr) << "the claim closes the popup";
     }
     // "DailyLogin" goes out at each claim and only then.
     EXPECT_EQ(events("DailyLogin").size(), static_cast<size_t>(claims));

@@ -18,7 +18,6 @@
 
 namespace {
 
-using sheettest::runningLayer;
 using sheettest::SheetsFixture;
 
 // Where a page starts, per axis: 200 before the window, 200 beyond it, or on the centre line.
@@ -43,7 +42,7 @@ class HelpFixture : public SheetsFixture {
   protected:
     HelpScene* openHelp() {
         pushNow(HelpScene::scene());
-        return runningLayer<HelpScene>();
+        return layerOf<HelpScene>();
     }
     // A touch well away from the back button.
     void tapPage() { tap(eng::Vec2(600, 300)); }
@@ -75,7 +74,7 @@ class HelpLayout : public HelpFixture, public ::testing::WithParamInterface<shee
 TEST_P(HelpLayout, PagesFlyFromTheirStartsToTheirCollagePlaces) {
     store()->setBoolForKey("ShowInterstitial", true);
     eng::Scene* scene = HelpScene::scene();
-    HelpScene* help = sheettest::childOf<HelpScene>(scene);
+    HelpScene* help = layerOf<HelpScene>(scene);
     ASSERT_NE(help, nullptr);
     EXPECT_FALSE(store()->getBoolForKey("ShowInterstitial", true));
     EXPECT_EQ(help->helpPage, 0);
@@ -90,6 +89,7 @@ TEST_P(HelpLayout, PagesFlyFromTheirStartsToTheirCollagePlaces) {
         EXPECT_FLOAT_EQ(page->getScale(), k == 0 ? 1.5f : 1.0f);
         eng::Label* caption = help->helpTexts[k];
         EXPECT_EQ(caption->getString(), LocalizedString(kPageRows[k].caption));
+        EXPECT_NE(caption->getString(), kPageRows[k].caption) << "no text in the table";
         EXPECT_EQ(caption->getParent(), help->helpBalloon);
         EXPECT_EQ(caption->getOpacity(), k == 0 ? 255 : 0);
         EXPECT_EQ(caption->getFontSize(), 22);
@@ -141,6 +141,7 @@ TEST_P(HelpBack, TheBackButtonLeavesOnceWithTheTapsSoFar) {
     const int taps = GetParam();
     HelpScene* help = openHelp();
     ASSERT_NE(help, nullptr);
+    help->retain();  // still asked after it has gone
     for (int i = 0; i < taps; ++i)
         tapPage();
     settle();
@@ -157,6 +158,7 @@ TEST_P(HelpBack, TheBackButtonLeavesOnceWithTheTapsSoFar) {
     EXPECT_EQ(events("MainHelpBack").size(), 1u);
     EXPECT_TRUE(events("MainHelpCompleted").empty());
     EXPECT_EQ(effects("teleport_out.mp3"), 1);
+    help->release();
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterTaps, HelpBack, ::testing::Values(0, 1, 15),
@@ -191,7 +193,7 @@ TEST_F(HelpFixture, TheSixteenthTapLeavesEvenWhileThe15thPageFlies) {
     for (int i = 0; i < 15; ++i)
         tapPage();
     step(2);
-    EXPECT_EQ(runningLayer<HelpScene>(), help);
+    EXPECT_EQ(layerOf<HelpScene>(), help);
     tapPage();
     tapPage();
     step();
@@ -238,7 +240,7 @@ class HelpFromPause : public HelpFixture {
         }
         tapMenuItem(button);
         stepSeconds(0.6);  // the move-in
-        return runningLayer<HelpScene>();
+        return layerOf<HelpScene>();
     }
     void expectPanelOpenAgain() {
         EXPECT_EQ(running(), levelScene);
@@ -257,7 +259,7 @@ TEST_F(HelpFromPause, AllSixteenPagesThenBackToThePanel) {
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(helpLayers(), 1);
     for (int i = 0; i < HelpScene::kPageCount; ++i) {
-        EXPECT_EQ(runningLayer<HelpScene>(), help) << i;
+        EXPECT_EQ(layerOf<HelpScene>(), help) << i;
         tapPage();
         step();
     }

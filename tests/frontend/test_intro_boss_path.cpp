@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/FileUtils.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "fight/FightScene.h"
 #include "fight/FightTypes.h"
@@ -85,7 +86,12 @@ TEST_F(BossPath, TenthLevelWonToTheMapWithTheBossBeaten) {
 
     LevelSelectionScene* map = runningLayer<LevelSelectionScene>();
     ASSERT_NE(map, nullptr) << dumpTree();
-    EXPECT_EQ(map->describe().rfind("LevelSelectionScene", 0), 0u) << map->describe();
+    // The map opens on the world just finished, its boss shown beaten.
+    EXPECT_EQ(map->describe().rfind("LevelSelectionScene world=1", 0), 0u) << map->describe();
+    ASSERT_GT(map->levelButtons.size(), size_t(LevelSelectionScene::kBossIndex));
+    const std::string boss = map->levelButtons[LevelSelectionScene::kBossIndex]->getSpriteFrameName();
+    EXPECT_EQ(boss, LevelSelectionScene::bossPictureName(1));
+    EXPECT_EQ(boss.find("_Grey"), std::string::npos) << boss;
     EXPECT_EQ(bossBeaten(1), 1);
     EXPECT_EQ(bossBeaten(2), 0);
     EXPECT_EQ(eng::Director::getInstance()->getSceneStackDepth(), 1);

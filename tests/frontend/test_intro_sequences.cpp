@@ -18,7 +18,6 @@
 
 namespace {
 
-using sheettest::runningLayer;
 using sheettest::SheetsFixture;
 
 const eng::Vec2 kAnywhere(300, 400);
@@ -55,7 +54,7 @@ TEST_P(StorySequences, ShowsItsPanelsOnePerTapAndHandsOverOnce) {
     const Story& story = GetParam();
     const size_t panels = story.textKeys.size();
     replaceNow(IntroScene::scene(story.sequence));
-    IntroScene* comic = runningLayer<IntroScene>();
+    IntroScene* comic = layerOf<IntroScene>();
     ASSERT_NE(comic, nullptr);
     EXPECT_EQ(comic->sequenceNumber, story.sequence);
     EXPECT_EQ(IntroScene::panelCount(story.sequence), static_cast<int>(panels));
@@ -74,6 +73,7 @@ TEST_P(StorySequences, ShowsItsPanelsOnePerTapAndHandsOverOnce) {
                   IntroScene::panelFrame(story.sequence, int(i)));
         ASSERT_NE(comic->balloonTexts[i], nullptr);
         EXPECT_EQ(comic->balloonTexts[i]->getString(), LocalizedString(story.textKeys[i].c_str()));
+        EXPECT_NE(comic->balloonTexts[i]->getString(), story.textKeys[i]) << "no text in the table";
         EXPECT_EQ(comic->balloonTexts[i]->getParent(), comic->balloonSprite);
     }
     // The first panel comes in at once; each tap brings the next one.
@@ -84,7 +84,7 @@ TEST_P(StorySequences, ShowsItsPanelsOnePerTapAndHandsOverOnce) {
         tap(kAnywhere);
         step();
         EXPECT_TRUE(comic->panelSprites[i]->isVisible()) << i;
-        EXPECT_EQ(runningLayer<IntroScene>(), comic);
+        EXPECT_EQ(layerOf<IntroScene>(), comic);
     }
     EXPECT_EQ(effects("jump_start.mp3"), static_cast<int>(panels));
     EXPECT_EQ(effects("teleport_out.mp3"), 0);
@@ -104,16 +104,16 @@ TEST_P(StorySequences, ShowsItsPanelsOnePerTapAndHandsOverOnce) {
     step();
     EXPECT_EQ(stackDepth(), 1);
     if (story.boss != 0) {
-        FightScene* fight = runningLayer<FightScene>();
+        FightScene* fight = layerOf<FightScene>();
         ASSERT_NE(fight, nullptr);
         EXPECT_EQ(fight->fightOpponent, story.boss);
         EXPECT_EQ(fight->fightWorld, story.boss);
         EXPECT_EQ(fight->fightLevel, story.boss);
     } else {
-        EXPECT_NE(runningLayer<LevelSelectionScene>(), nullptr) << dumpTree();
+        EXPECT_NE(layerOf<LevelSelectionScene>(), nullptr) << dumpTree();
     }
     step(3);
-    EXPECT_EQ(runningLayer<IntroScene>(), nullptr);
+    EXPECT_EQ(layerOf<IntroScene>(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySequence, StorySequences, ::testing::ValuesIn(kStories),
@@ -134,7 +134,7 @@ class StoryMoves : public SheetsFixture, public ::testing::WithParamInterface<sh
 
 TEST_P(StoryMoves, PanelsSlideToTheirPlacesAndTheBalloonDipsForEachText) {
     replaceNow(IntroScene::scene(0));
-    IntroScene* comic = runningLayer<IntroScene>();
+    IntroScene* comic = layerOf<IntroScene>();
     ASSERT_NE(comic, nullptr);
     const float w = GetParam().width;
     // The background fills the window exactly.
@@ -187,7 +187,7 @@ TEST_P(StoryMoves, PanelsSlideToTheirPlacesAndTheBalloonDipsForEachText) {
 
 TEST_P(StoryMoves, TheBalloonTextsSitInsideTheBalloon) {
     eng::Scene* scene = IntroScene::scene(2);
-    IntroScene* comic = sheettest::childOf<IntroScene>(scene);
+    IntroScene* comic = layerOf<IntroScene>(scene);
     ASSERT_NE(comic, nullptr);
     const eng::Size balloon = comic->balloonSprite->getContentSize();
     EXPECT_EQ(comic->balloonSprite->getSpriteFrameName(), "IntroBaloon.png");
@@ -221,7 +221,7 @@ TEST_F(StoryFaults, AnUnknownSequenceGoesStraightOnToTheMap) {
         eng::Director::getInstance()->replaceScene(eng::TransitionMoveInR::create(0.5f, scene));
         stepSeconds(0.6);
         step(2);
-        EXPECT_NE(runningLayer<LevelSelectionScene>(), nullptr) << dumpTree();
+        EXPECT_NE(layerOf<LevelSelectionScene>(), nullptr) << dumpTree();
         EXPECT_EQ(stackDepth(), 1);
     }
 }
@@ -231,13 +231,13 @@ TEST_F(StoryFaults, AComicShownAgainHasItsPanelsBack) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         replaceNow(IntroScene::scene(5));
-        IntroScene* comic = runningLayer<IntroScene>();
+        IntroScene* comic = layerOf<IntroScene>();
         ASSERT_NE(comic, nullptr);
         EXPECT_EQ(comic->panelSprites[0]->getSpriteFrameName(), "seq_05_00.png");
         EXPECT_GT(comic->panelSprites[0]->getContentSize().width, 0);
         tap(kAnywhere);
         step();
-        ASSERT_NE(runningLayer<FightScene>(), nullptr);
+        ASSERT_NE(layerOf<FightScene>(), nullptr);
     }
 }
 

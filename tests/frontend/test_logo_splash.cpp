@@ -19,7 +19,6 @@
 namespace {
 
 using menutest::childrenOf;
-using menutest::layerOf;
 using menutest::MenuFixture;
 
 // The hand-over's frame: the first one whose end lies at or after 3.5 s (210 frames of 1/60 s).

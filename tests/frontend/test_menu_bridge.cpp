@@ -12,7 +12,6 @@
 
 namespace {
 
-using menutest::layerOf;
 using menutest::MenuFixture;
 using Requests = std::vector<std::string>;
 

@@ -262,6 +262,22 @@ TEST_F(MenuFixture, EventsCarryTheWalletOfTheMoment) {
     EXPECT_EQ(events("RimeholdEnter"), Events{"crystals=1234"});
 }
 
+TEST_F(MenuFixture, AScreenOrPopupThatCannotBeBuiltIsLoggedAndTheMenuGoesOn) {
+    MenuScene* menu = showMenu();
+    const int children = menu->getChildrenCount();
+    EXPECT_FALSE(menu->addPopup(nullptr, "the test popup"));
+    EXPECT_TRUE(logContains("the test popup could not be built"));
+    EXPECT_EQ(menu->getChildrenCount(), children);
+    EXPECT_FALSE(MenuScene::pushScreen(nullptr, "the test screen"));
+    EXPECT_TRUE(logContains("the test screen could not be built"));
+    step();
+    EXPECT_FALSE(director()->hasPendingSceneChange());
+    EXPECT_EQ(director()->getRunningScene(), menuScene);
+    press(menuKey(menu, Help));
+    slideIn();
+    EXPECT_NE(layerOf<HelpScene>(), nullptr) << "still usable";
+}
+
 TEST_F(MenuFixture, ATapBesideTheButtonsDoesNothing) {
     showMenu();
     clearLog();

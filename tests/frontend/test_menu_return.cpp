@@ -19,7 +19,6 @@
 namespace {
 
 using menutest::childrenOf;
-using menutest::layerOf;
 using menutest::MenuFixture;
 
 using menutest::KeyIndex;

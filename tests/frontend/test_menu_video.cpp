@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "menu_support.h"
 #include "services/CrystalsAnim.h"
@@ -284,6 +286,23 @@ TEST_F(VideoResult, AvailabilityAnswersWhilePlayingDoNotCancelThePayment) {
     answerVideo(2);
     EXPECT_EQ(wallet(), 255);
     EXPECT_EQ(childrenOf<CrystalsAnim>(menu).size(), 1u);
+}
+
+TEST_F(Video, ABrokenTranslationOfTheRewardTextIsFilledNeverFormatted) {
+    // Conversions the reward does not supply: printf would read past its one argument.
+    std::ofstream(tempDir() + "Localized_en") << "\"0040\" = \"%s%n%d%s Crystals %x!\";\n";
+    std::vector<std::string> paths = eng::FileUtils::getInstance()->getSearchPaths();
+    paths.insert(paths.begin(), tempDir());
+    eng::FileUtils::getInstance()->setSearchPaths(paths);
+    resetLocalizedStrings();
+    MenuScene* menu = showMenu();
+    answerVideo(1);
+    tapVideo(menu);
+    answerVideo(2);
+    std::vector<CrystalsAnim*> bursts = childrenOf<CrystalsAnim>(menu);
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_EQ(bursts[0]->amountLabel->getString(), "5%n%d%s Crystals %x!");
+    EXPECT_EQ(wallet(), 255);
 }
 
 TEST_F(Video, AWatchedAnswerForAVideoTheMenuNeverStartedPaysNothing) {

@@ -95,11 +95,11 @@ TEST_P(MoreGamesLayout, FrameRowsAndButtonStandWhereTheyBelong) {
         auto* tile = dynamic_cast<eng::Sprite*>(item->getNormalImage());
         ASSERT_NE(tile, nullptr);
         EXPECT_EQ(tile->getSpriteFrameName(), "Title_Gui.png");
-        auto* name = sheettest::childOf<eng::Label>(tile);
+        auto* name = layerOf<eng::Label>(tile);
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->getString(), catalogText(popup->gameRows[i], CatalogKey::Title));
         EXPECT_EQ(name->getPosition(), eng::Vec2(110, 18.7f));
-        auto* icon = sheettest::childOf<eng::Sprite>(tile);
+        auto* icon = layerOf<eng::Sprite>(tile);
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(icon->getSpriteFrameName(), catalogText(popup->gameRows[i], CatalogKey::Icon));
         EXPECT_GT(icon->getContentSize().width, 0) << "the icon is a frame of the loaded sheets";
@@ -137,6 +137,7 @@ TEST_F(MoreGamesFixture, EightDistinctGamesEachWithAStoreLink) {
         EXPECT_EQ(link.rfind("https://", 0), 0u) << link;
         links.insert(link);
     }
+    EXPECT_EQ(catalogText(rows.front(), CatalogKey::Title), "Tavo Run");  // the name's text, not its key
     EXPECT_EQ(icons.size(), 8u);
     EXPECT_EQ(links.size(), 8u);
 }

@@ -30,7 +30,7 @@ namespace endtest {
 using leveltest::levelText;
 
 // Frames of the two panels and of the objects these tests walk the hero onto.
-inline constexpr leveltest::FrameSize kPanelFrames[] = {
+inline constexpr testframes::FrameSize kPanelFrames[] = {
     {"Pause_Skin.png", 600, 400},
     {"GameOver_Skin.png", 600, 560},
     {"Key_Exit.png", 100, 100},
@@ -73,11 +73,11 @@ class EndFixture : public leveltest::LevelFixture {
   protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        for (const leveltest::FrameSize& f : kPanelFrames)
-            addFrame(f.name, f.width, f.height);
+        testframes::addFrames(kPanelFrames);
         // The hero's death: ten frames of 0.2 s.
         for (int i = 1; i <= 10; ++i)
-            addFrame((i < 10 ? "Death_Right0" : "Death_Right") + std::to_string(i) + ".png", 40, 60);
+            testframes::addFrame((i < 10 ? "Death_Right0" : "Death_Right") + std::to_string(i) + ".png", 40,
+                                 60);
     }
 
     // Writes the level "lev<world + 1>-<level>" with a picture that fits the screen, builds it and plays

@@ -14,13 +14,11 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Scene.h"
-#include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture.h"
 #include "level/GameScene.h"
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/FrameSizes.h"
 #include "tests/support/TinyJpeg.h"
 #include "world/LevelFile.h"
 
@@ -44,13 +42,10 @@ inline std::string levelText(const std::vector<std::string>& tiles, const std::v
     return text;
 }
 
+using testframes::FrameSize;
+
 // Frames the level scene and the level world look up; any frame not listed here is missing, which the
 // code must survive too.
-struct FrameSize {
-    const char* name;
-    float width;
-    float height;
-};
 inline constexpr FrameSize kFrames[] = {
     {"Key.png", 40, 40},
     {"Gem.png", 30, 30},
@@ -75,8 +70,7 @@ class LevelFixture : public EngineFixture {
         Utils::resetSharedUtils();
         resetLocalizedStrings();
         eng::FileUtils::getInstance()->setSearchPaths({tempDir()});
-        for (const FrameSize& f : kFrames)
-            addFrame(f.name, f.width, f.height);
+        testframes::addFrames(kFrames);
     }
     void TearDown() override {
         Utils::resetSharedUtils();
@@ -86,12 +80,8 @@ class LevelFixture : public EngineFixture {
 
     static Utils* utils() { return Utils::sharedUtils(); }
 
-    // Registers a frame of the given size under `name`, as an atlas would.
     static void addFrame(const std::string& name, float width, float height) {
-        eng::Texture* texture = eng::Texture::create(name, static_cast<int>(width), static_cast<int>(height));
-        eng::SpriteFrame* frame =
-            eng::SpriteFrame::createWithTexture(texture, eng::Rect(0, 0, width, height));
-        eng::SpriteFrameCache::getInstance()->addSpriteFrame(frame, name);
+        testframes::addFrame(name, width, height);
     }
 
     // Writes `name`.qmproj from the level tool's text form.

@@ -13,24 +13,17 @@
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
-#include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture.h"
 #include "engine/UserDefault.h"
 #include "level/Gui.h"
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/FrameSizes.h"
 
 namespace guitest {
 
-struct Frame {
-    const char* name;
-    float width;
-    float height;
-};
 // Sizes chosen so that every position in the layout is a distinct number.
-inline constexpr Frame kGuiFrames[] = {
+inline constexpr testframes::FrameSize kGuiFrames[] = {
     {"Gui_Key_OFF.png", 48, 40},
     {"Gui_Key_ON.png", 48, 40},
     {"Gui_Gem.png", 60, 44},
@@ -55,20 +48,13 @@ inline constexpr Frame kGuiFrames[] = {
 // One tick of the timer chain is due this many 1/60 s frames after it is armed.
 inline constexpr int kTickFrames = 60;
 
-inline void addFrame(const std::string& name, float width, float height) {
-    eng::Texture* texture = eng::Texture::create(name, static_cast<int>(width), static_cast<int>(height));
-    eng::SpriteFrame* frame = eng::SpriteFrame::createWithTexture(texture, eng::Rect(0, 0, width, height));
-    eng::SpriteFrameCache::getInstance()->addSpriteFrame(frame, name);
-}
-
 class GuiFixture : public EngineFixture {
   protected:
     void SetUp() override {
         EngineFixture::SetUp();
         Utils::resetSharedUtils();
         resetLocalizedStrings();
-        for (const Frame& f : kGuiFrames)
-            addFrame(f.name, f.width, f.height);
+        testframes::addFrames(kGuiFrames);
         scene = runScene();
         step();
     }

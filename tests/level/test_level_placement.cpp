@@ -107,7 +107,7 @@ TEST_F(LevelPlacement, DoorSideFromItsNeighbours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        addFrame(c.frame, 32, 32);
+        testframes::addFrame(c.frame, 32, 32);
         TiledMap map;
         std::vector<std::string> tiles = c.tiles;
         // The hero and the exit need cells of their own, in a fourth row.
@@ -225,14 +225,15 @@ TEST_F(LevelPlacement, EnemiesByKindWithTheirOwnRoutes) {
     for (const Actor* enemy : level->enemiesInOrder()) {
         EXPECT_EQ(enemy->patrolRoute.size(), map.patrolGraph.size());
         EXPECT_EQ(enemy->rootNode->getParent(), level->levelLayer);
-        EXPECT_EQ(enemy->currentMap, level->tiledMap);
+        EXPECT_EQ(enemy->currentMap, level->tiledMap.get());
     }
     EXPECT_NE(&level->zombies[0]->patrolRoute, &level->zombies[1]->patrolRoute);
     // The visiting order: ghosts, zombies, mummies, fire mummies.
     const std::vector<Actor*> order = level->enemiesInOrder();
-    const std::vector<Actor*> expected = {level->ghosts[0],      level->ghosts[1],     level->zombies[0],
-                                          level->zombies[1],     level->mummies[0],    level->mummies[1],
-                                          level->fireMummies[0], level->fireMummies[1]};
+    const std::vector<Actor*> expected = {level->ghosts[0].get(),      level->ghosts[1].get(),
+                                          level->zombies[0].get(),     level->zombies[1].get(),
+                                          level->mummies[0].get(),     level->mummies[1].get(),
+                                          level->fireMummies[0].get(), level->fireMummies[1].get()};
     EXPECT_EQ(order, expected);
 }
 

@@ -136,7 +136,7 @@ TEST_F(Revive, CostIsATokenFirstThenAHundredCrystalsElseTheStore) {
 
 TEST_F(Revive, RevivedHeroIsImmortalAndTheEnemiesStunnedWhereTheyStand) {
     playHoleLevel(1, 250);
-    Mummy* walker = scene->mummies.at(0);
+    Mummy* walker = scene->mummies.at(0).get();
     dieOnHole();
     const eng::Vec2 diedAt = scene->hero->getPosition();
     eng::Audio::getInstance()->clearCalls();
@@ -160,6 +160,21 @@ TEST_F(Revive, RevivedHeroIsImmortalAndTheEnemiesStunnedWhereTheyStand) {
     // Standing on the hole does not kill him while he is immortal.
     stepSeconds(1.0);
     EXPECT_FALSE(scene->hero->isDying);
+}
+
+// The revive's stun of the enemies lasts as long as the hero's immortality: 15 s.
+TEST_F(Revive, TheEnemiesStayStunnedForFifteenSeconds) {
+    playHoleLevel(1, 250);
+    Mummy* walker = scene->mummies.at(0).get();
+    dieOnHole();
+    press(scene->tokenReviveItem);
+    ASSERT_TRUE(walker->isStunned);
+    stepSeconds(14.8);
+    EXPECT_TRUE(walker->isStunned);
+    EXPECT_FALSE(walker->isLookingAround);
+    stepSeconds(0.3);
+    EXPECT_FALSE(walker->isStunned);
+    EXPECT_TRUE(walker->isLookingAround);
 }
 
 TEST_F(Revive, ARevivePressedWithinASecondLeavesOneClockRunning) {

@@ -37,10 +37,7 @@ class Tutorial : public LevelFixture {
   protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        const struct {
-            const char* name;
-            float w, h;
-        } frames[] = {
+        const testframes::FrameSize frames[] = {
             {"GameOver_Skin.png", 600, 400},
             {"Exit_No.png", 80, 80},
             {"arrowLt.png", 50, 30},
@@ -53,8 +50,7 @@ class Tutorial : public LevelFixture {
             {"Invisible_Cloack.png", 30, 30},
             {"Ghost_Walk_Front01.png", 30, 30},
         };
-        for (const auto& f : frames)
-            addFrame(f.name, f.w, f.h);
+        testframes::addFrames(frames);
         std::string table;
         for (int k = 200; k <= 211; ++k)
             table += "\"0" + std::to_string(k) + "\" = \"text 0" + std::to_string(k) + "\";\n";
@@ -205,6 +201,31 @@ TEST_F(Tutorial, RedDoorLevelPointsAtTheHighestAndLowestRedDoors) {
     EXPECT_FALSE(level->tutorialArrow2->isVisible());
     EXPECT_EQ(level->tutorialArrow2->getLocalZOrder(), 3);
     EXPECT_EQ(level->tutorialArrow2->getPosition(), pointerPoint(lowest));
+}
+
+// Only the pointers need red doors: a red-door level without any plays its panels and nothing points.
+TEST_F(Tutorial, RedDoorLevelWithoutRedDoorsPlaysWithoutPointers) {
+    ASSERT_NE(
+        start(0, 3, {"..........", "..........", ".@.....k..", "..........", "..........", ".........E"}),
+        nullptr);
+    EXPECT_TRUE(level->tutorialDoors.empty());
+    EXPECT_TRUE(level->tutorialActive);
+    EXPECT_TRUE(level->tutorialPanel->isVisible());
+    EXPECT_EQ(level->tutorialArrow, nullptr);
+    EXPECT_EQ(level->tutorialArrow2, nullptr);
+    for (eng::Node* child : level->getChildren()) {
+        auto* sprite = dynamic_cast<eng::Sprite*>(child);
+        EXPECT_TRUE(sprite == nullptr || sprite->getSpriteFrameName() != "arrowLt.png");
+    }
+    stepSeconds(0.6);
+    settle();
+    tapMenuItem(onlyItem(level->tutorialMenu));
+    EXPECT_FALSE(level->tutorialActive);
+    const eng::Vec2 start = level->hero->getPosition();
+    placeHero(start + eng::Vec2{40, 0});
+    step(5);
+    EXPECT_FALSE(level->tutorialPause);
+    EXPECT_FALSE(level->tutorialPanel2->isVisible());
 }
 
 // World 1, level index 1: the panel holds the level until its close button is tapped; a tap the debouncer

@@ -184,8 +184,8 @@ TEST_F(AchievementTest, ResultsKeepCatalogueOrder) {
 }
 
 TEST_F(AchievementTest, TrophiesWonTogetherAreStoredTogether) {
-    const std::string path = tempDir() + "saved_game.db";
-    ASSERT_TRUE(eng::UserDefault::openFile(path));
+    const std::string path = storetest::openStoreFile(tempDir());
+    ASSERT_FALSE(path.empty());
     utils()->totalMinions = 10;
     utils()->initAchievements();
     std::vector<CatalogEntry> won;

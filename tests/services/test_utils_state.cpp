@@ -116,8 +116,8 @@ TEST_F(UtilsStateTest, SaveCollectionStatsAddsTheLevelCountsAndWritesAllNine) {
 }
 
 TEST_F(UtilsStateTest, TheNineTotalsReachTheDiskTogether) {
-    const std::string path = tempDir() + "saved_game.db";
-    ASSERT_TRUE(eng::UserDefault::openFile(path));
+    const std::string path = storetest::openStoreFile(tempDir());
+    ASSERT_FALSE(path.empty());
     Utils* u = utils();
     for (const CounterCase& c : kCounterCases)
         u->*c.level = 2;

@@ -55,6 +55,11 @@ std::string readStoreValue(const std::string& path, const std::string& key) {
     return it == rows.end() ? "<none>" : it->second;
 }
 
+std::string openStoreFile(const std::string& dir) {
+    const std::string path = dir + "saved_game.db";
+    return eng::UserDefault::openFile(path) ? path : "";
+}
+
 std::vector<StoreRows> rowsLeftByKills(const std::string& path, const std::function<void()>& moment) {
     std::vector<StoreRows> left;
     const std::string snapshot = path + ".killed";

@@ -20,6 +20,10 @@ std::string readStoreValue(const std::string& path, const std::string& key);
 // killed at this moment would leave on disk.
 void snapshotStore(const std::string& path, const std::string& to);
 
+// Puts a file store "saved_game.db" in `dir` (a test's temporary folder, ending in "/") in place of the open
+// store; returns its path, or "" when it cannot be saved to.
+std::string openStoreFile(const std::string& dir);
+
 using StoreRows = std::map<std::string, std::string>;
 
 // Runs `moment` on the open store (a file at `path`) and returns, for each write it makes, the rows a kill

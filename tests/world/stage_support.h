@@ -19,9 +19,9 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
-#include "engine/Texture.h"
 #include "services/Utils.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/FrameSizes.h"
 #include "world/Actor.h"
 #include "world/Ai.h"
 #include "world/AstarNode.h"
@@ -33,13 +33,11 @@
 
 namespace stagetest {
 
-// Registers one frame per name in the sprite-frame cache (32 x 32 points).
+// Registers one frame per name in the sprite-frame cache (32 x 32 points), keeping those already there.
 inline void addFrames(const std::vector<std::string>& names) {
-    eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
-    eng::Texture* texture = eng::Texture::create("characters.png", 1024, 1024);
     for (const std::string& name : names) {
-        if (cache->getSpriteFrameByName(name)) continue;
-        cache->addSpriteFrame(eng::SpriteFrame::createWithTexture(texture, eng::Rect(0, 0, 32, 32)), name);
+        if (eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name) == nullptr)
+            testframes::addFrame(name, 32, 32);
     }
 }
 

@@ -14,12 +14,10 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture.h"
 #include "engine/UserDefault.h"
 #include "services/Utils.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/FrameSizes.h"
 #include "world/Actor.h"
 #include "world/Items.h"
 #include "world/ObjectCode.h"
@@ -34,9 +32,7 @@ constexpr float kFrameEdge = 48.f;
 constexpr int kTile = 32;
 
 inline void addFrame(const std::string& name, float width = kFrameEdge, float height = kFrameEdge) {
-    eng::Texture* texture = eng::Texture::create(name, int(width), int(height));
-    eng::SpriteFrame* frame = eng::SpriteFrame::createWithTexture(texture, eng::Rect(0, 0, width, height));
-    eng::SpriteFrameCache::getInstance()->addSpriteFrame(frame, name);
+    testframes::addFrame(name, width, height);
 }
 
 // A character for the contact tests: a body, a shield and the animations the object effects play.

@@ -4,17 +4,13 @@
 #include <string>
 
 #include "engine/Node.h"
-#include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture.h"
+#include "tests/support/FrameSizes.h"
 
 namespace routetest {
 
-// Registers a frame of the given size under `name`, as an atlas would.
+// A hero frame: 16 x 16 points unless a size is given.
 inline void addFrame(const std::string& name, float width = 16, float height = 16) {
-    eng::Texture* texture = eng::Texture::create(name, int(width), int(height));
-    eng::SpriteFrame* frame = eng::SpriteFrame::createWithTexture(texture, eng::Rect(0, 0, width, height));
-    eng::SpriteFrameCache::getInstance()->addSpriteFrame(frame, name);
+    testframes::addFrame(name, width, height);
 }
 
 inline std::string twoDigits(int n) {

@@ -109,7 +109,7 @@ void AutoPlayer::play(GameScene* g, int failures, FollowUp followUp) {
         idleStrokes_ = 0;
         downNoted_ = false;
     }
-    MainActor* hero = g->hero;
+    MainActor* hero = g->hero.get();
     if (hero == nullptr || g->tiledMap == nullptr || g->levelLayer == nullptr) return;
 
     if (g->tutorialActive) {
@@ -176,7 +176,7 @@ void AutoPlayer::handleRevive(GameScene* g, int failures) {
 }
 
 void AutoPlayer::watchProgress(const GameScene* g) {
-    const MainActor* hero = g->hero;
+    const MainActor* hero = g->hero.get();
     const int items = hero->keysCollected + hero->gemsCollected + hero->sandwiches;
     const eng::Vec2 at = hero->getPosition();
     if (items != progressItems_) lastItem_ = now_;
@@ -194,7 +194,7 @@ void AutoPlayer::watchProgress(const GameScene* g) {
 }
 
 void AutoPlayer::giveUp(GameScene* g) {
-    Gui* gui = g->gui;
+    Gui* gui = g->gui.get();
     if (gui == nullptr) return;
     if (gui->exitConfirmMenu != nullptr && gui->exitConfirmMenu->isEnabled()) {
         press(menuItem(gui->exitConfirmMenu, 0));
@@ -207,7 +207,7 @@ void AutoPlayer::giveUp(GameScene* g) {
 
 bool AutoPlayer::routeDue(const GameScene* g) const {
     if (now_ - finger_.strokeEnded() < 0.1) return false;  // the hero starts walking a frame after the stroke
-    const MainActor* hero = g->hero;
+    const MainActor* hero = g->hero.get();
     if (standing(hero) || hero->isHiding) return true;
     if (now_ - finger_.strokeEnded() >= kSafetySeconds && !planner_.routeSafe(g)) return true;
     if (now_ - finger_.strokeEnded() >= kReplanSeconds && hero->routeQueue.empty()) return true;
@@ -219,7 +219,7 @@ bool AutoPlayer::routeDue(const GameScene* g) const {
 }
 
 void AutoPlayer::leaveDoor(GameScene* g) {
-    const MainActor* hero = g->hero;
+    const MainActor* hero = g->hero.get();
     const Items* door = nullptr;
     if (plannedExit_ != nullptr && visible(plannedExit_) &&
         Items::heroInDoorOf(hero, plannedExit_->objectCode)) {
@@ -336,7 +336,7 @@ std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& pla
 }
 
 void AutoPlayer::drawRoute(GameScene* g) {
-    const MainActor* hero = g->hero;
+    const MainActor* hero = g->hero.get();
     // A stroke only starts on the hero, and he must be on the screen for it.
     if (!onScreen(toScreen(g->levelLayer, hero->getPosition()), 4.f)) return;
     if (now_ < nextPlan_) return;

@@ -73,7 +73,7 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
             if (cell->tileKind == TileKind::Slow) planner.addCost({x, y}, 1.5f);
         }
     }
-    const MainActor* hero = g->hero;
+    const MainActor* hero = g->hero.get();
     for (const Items* item : g->allItems) {
         if (!visible(item) || std::find(exempt.begin(), exempt.end(), item) != exempt.end()) continue;
         const eng::Vec2 at = item->getPosition();
@@ -113,7 +113,7 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
     if (!enemies) return planner;
     for (const eng::Vec2& at : deaths_)
         planner.addDanger(at, kDeathTiles * t, kDeathCost);
-    TiledMap* grid = g->tiledMap;
+    TiledMap* grid = g->tiledMap.get();
     for (Actor* enemy : g->enemiesInOrder()) {
         // A stunned enemy catches nobody; fire emitters are invisible, but their fire is not.
         if (enemy->isStunned || enemy->rootNode == nullptr) continue;
@@ -533,7 +533,7 @@ void reaperWay(const LevelPlanner& self, const Situation& s, Best& best) {
 
 std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const {
     const TiledMap& map = *g->tiledMap;
-    const MainActor* hero = g->hero;
+    const MainActor* hero = g->hero.get();
     // While immortal (a revive, the cloak) nothing but walls holds him: hurry.
     const bool immortal = hero->isImmortal && hero->immortalDuration - hero->immortalTime > kImmortalReserve;
     Situation s{g,
@@ -599,7 +599,7 @@ std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const
 }
 
 std::optional<Plan> LevelPlanner::fleePlan(const GameScene* g, const Cell& start, bool huntersOnly) const {
-    const MainActor* hero = g->hero;
+    const MainActor* hero = g->hero.get();
     const float t = static_cast<float>(g->tiledMap->tileSize);
     std::vector<eng::Vec2> threats;
     float nearest = RoutePlanner::kUnreachable;
@@ -660,7 +660,7 @@ std::optional<Plan> LevelPlanner::fleePlan(const GameScene* g, const Cell& start
 }
 
 bool LevelPlanner::routeSafe(const GameScene* g) const {
-    const MainActor* hero = g->hero;
+    const MainActor* hero = g->hero.get();
     // The points still to walk, with the time he needs to get to each.
     std::vector<std::pair<eng::Vec2, double>> ahead;
     eng::Vec2 at = hero->getPosition();

@@ -1,5 +1,7 @@
 #include "player/LevelTracker.h"
 
+#include <cstring>
+
 #include "level/GameScene.h"
 #include "level/Gui.h"
 #include "player/SceneProbe.h"
@@ -81,8 +83,16 @@ void LevelTracker::observe() {
     if (layer_ != nullptr) update();
 }
 
+namespace {
+const char* const kUnplayableMarker = "cannot be played: ";
+}  // namespace
+
+bool LevelTracker::wantsLog(const char* fmt) {
+    return std::strstr(fmt, kUnplayableMarker) != nullptr;
+}
+
 void LevelTracker::noteLog(const std::string& line) {
-    const std::string marker = "cannot be played: ";
+    const std::string marker = kUnplayableMarker;
     const size_t at = line.find(marker);
     if (at == std::string::npos) return;
     const size_t level = line.find("level ");

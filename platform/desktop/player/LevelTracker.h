@@ -26,6 +26,8 @@ class LevelTracker {
     void observe();
     // One line of the game's log: the reason a level cannot be built is taken from it.
     void noteLog(const std::string& line);
+    // Whether noteLog needs the line of this format string (the others need not be formatted).
+    static bool wantsLog(const char* fmt);
 
     // The tracked level scene's layer while its scene exists, also while another screen is pushed over it.
     GameScene* level() const { return layer_; }

@@ -350,12 +350,14 @@ int PlayerLoop::run() {
     eng::setRandom(std::make_shared<eng::SeededRandom>(seed));
     const bool showLog = options_.showLog;
     std::ostream& err = err_;
-    eng::setLogSink([&r, showLog, &err](const std::string& line) {
-        r.tracker.noteLog(line);
-        if (!showLog) return;
-        r.progress.clear();
-        err << line << "\n";
-    });
+    eng::setLogSink(
+        [&r, showLog, &err](const std::string& line) {
+            r.tracker.noteLog(line);
+            if (!showLog) return;
+            r.progress.clear();
+            err << line << "\n";
+        },
+        showLog ? eng::LogFilter() : eng::LogFilter(&LevelTracker::wantsLog));
     r.player.levelPlayer().setGiveUpListener([&r](const std::string& why) { r.tracker.countGiveUp(why); });
     r.tracker.setCloseListener(
         [&r](const LevelReport& report) { r.screens.record(formatLevelLine(report)); });
