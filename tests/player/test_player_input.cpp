@@ -305,9 +305,10 @@ TEST(Report, LinesAndSummary) {
     totals.crystalsEarned = 25;
     totals.crystalsSpent = 100;
     totals.trophiesClaimed = 3;
-    EXPECT_EQ(formatSummary({won, lost, broken, unreached}, {boss, lostBoss}, totals, 600, 10.0),
-              "summary: 4 levels, 1 won, 1 lost, 1 not playable, 1 unfinished; bosses 1 of 2 won; stars 3/12; "
-              "attempts 6; crystals 25 earned, 100 spent; trophies 3 claimed; 600 frames, 10.0 s");
+    EXPECT_EQ(
+        formatSummary({won, lost, broken, unreached}, {boss, lostBoss}, totals, 600, 10.0),
+        "summary: 4 levels, 1 won, 1 lost, 1 not playable, 1 unfinished; bosses 1 of 2 won; stars 3/12; "
+        "attempts 6; crystals 25 earned, 100 spent; trophies 3 claimed; 600 frames, 10.0 s");
     EXPECT_EQ(formatTime(0), "0:00");
     EXPECT_EQ(formatTime(-75), "-1:15");
 }
