@@ -9,11 +9,13 @@
 #include <new>
 #include <string>
 
+#include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/ClippingRectangleNode.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Platform.h"
@@ -75,7 +77,16 @@ eng::Scene* FightScene::scene(int opponent, int world, int level) {
     if (FightScene* layer = FightScene::create()) {
         layer->loadOpponent(opponent, world, level);
         scene->addChild(layer);
+        return scene;
     }
+    // Without its screen the fight counts as quit at once, so that a level waiting on it goes on; the
+    // empty scene leaves as soon as it shows (after the caller's transition), the way a quit leaves.
+    eng::log("FightScene: the fight cannot be built (opponent %d, world %d, level %d); it counts as quit",
+             opponent, world, level);
+    Utils* utils = Utils::sharedUtils();
+    utils->fightWon = false;
+    utils->fightFinished = true;
+    scene->runAction(eng::CallFunc::create([opponent, world] { leaveAsQuit(opponent, world); }));
     return scene;
 }
 

@@ -32,7 +32,8 @@ class FightScene : public eng::Layer {
   public:
     // A new scene holding a new fight layer set up for the opponent (0 the reaper, 1-5 a world's boss), the
     // world counted from 1 and the fight level (bubble mix, 0 the tutorial); for the caller to push or
-    // replace.
+    // replace. When the layer cannot be built the fight counts as quit at once (logged) and the scene
+    // leaves as soon as it shows: a pop back to the level, or the world map after a boss's story.
     static eng::Scene* scene(int opponent, int world, int level);
     // nullptr when the layer cannot be set up.
     static FightScene* create();
@@ -75,7 +76,7 @@ class FightScene : public eng::Layer {
     void closeFight(bool won);
     // The hand-over after a boss fight: the story after the boss, or the world map.
     void nextFight(bool won);
-    // The pause button: quits the fight as lost.
+    // The pause button: quits the fight as lost; nothing once the win or the loss has begun.
     void pauseGame();
 
     // A random integer in [0, n) from the fight's generator (0 for n < 1).
@@ -171,6 +172,9 @@ class FightScene : public eng::Layer {
     // The parameters every analytics event of the fight carries: the wallet, the costume and the fight's
     // opponent, world and level.
     std::map<std::string, std::string> eventParams(int wallet) const;
+    // The way out of a quit fight: a reaper fight pops back to its level (whose world's track plays again),
+    // a boss fight gives way to the world map.
+    static void leaveAsQuit(int opponent, int world);
     // A later bubbleTouched on `bubble` run by this layer after `delay`; dropped when the bubble has left.
     void chainTouch(Bubble* bubble, float delay);
 

@@ -10,6 +10,7 @@
 #include "engine/UserDefault.h"
 #include "fight/FightScene.h"
 #include "fight/FightSceneShared.h"
+#include "fight/FightTypes.h"
 #include "frontend/IntroScene.h"
 #include "frontend/LevelSelectionScene.h"
 #include "services/BonusActivation.h"
@@ -73,7 +74,9 @@ void FightScene::nextFight(bool won) {
 }
 
 void FightScene::pauseGame() {
-    if (handedOver) return;
+    // Once the win or the loss has begun the end runs its course: a won fight is never lost by a late quit
+    // and the story after a boss is never skipped.
+    if (handedOver || fightClosed || FightEvent::isEnd(fightEvent)) return;
     Utils* utils = Utils::sharedUtils();
     if (!utils->clickDelayer()) return;
     handedOver = true;
@@ -86,11 +89,16 @@ void FightScene::pauseGame() {
     utils->playSound("teleport_out.mp3");
     utils->fightWon = false;
     utils->fightFinished = true;
-    if (fightOpponent != 0) {
+    leaveAsQuit(fightOpponent, fightWorld);
+}
+
+void FightScene::leaveAsQuit(int opponent, int world) {
+    Utils* utils = Utils::sharedUtils();
+    if (opponent != 0) {
         eng::Director::getInstance()->replaceScene(LevelSelectionScene::scene());
         utils->playMusic("level_selection.mp3", true);
     } else {
-        utils->playWorldMusic(fightWorld);
+        utils->playWorldMusic(world);
         eng::Director::getInstance()->popScene();
     }
 }

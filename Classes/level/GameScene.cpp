@@ -165,15 +165,11 @@ bool GameScene::buildLevelLayer(const std::string& name) {
 }
 
 bool GameScene::loadMap(const std::string& name) {
-    const Utils* utils = Utils::sharedUtils();
     tiledMap = std::make_unique<TiledMap>();
     if (!tiledMap->createExampleMap(name)) return fail(name, "the level file was refused");
     if (tiledMap->tileSize <= 0) return fail(name, "the level has no tile size");
     if (tiledMap->exitNode == nullptr) return fail(name, "the level has no exit door");
     if (tiledMap->heroStartNode == nullptr) return fail(name, "the level has no hero start");
-    // The red-door tutorial points at red doors; without one it has nothing to show.
-    if (utils->selectedWorld == 0 && utils->selectedLevel == 3 && tiledMap->redDoorNodes.empty())
-        return fail(name, "the red-door tutorial level has no red door");
 
     const int h = tiledMap->tileSize / 2;
     background->setPosition(static_cast<float>(-h), static_cast<float>(-h));

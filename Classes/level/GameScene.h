@@ -97,6 +97,8 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     // --- Death and end of level (the frame loop's hand-overs) ---
     void performDeath();
     void showRevive();
+    // The won level's end: fills and shows the level-complete panel, stores the run (the stars only when
+    // higher) and asks the map for a star reveal only when the stars improved, clearing one asked before.
     void StartEndAnim();
 
     // --- Level-complete and revive panels (set-up, built parked off screen) ---
@@ -124,6 +126,8 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     void canSkip();
     // Completion of the trophy popup: removes it. The argument is not used.
     void rewardCrystals(int unused);
+    // Removes the trophy popup if one is up (at its completion, or when the level is replayed under it).
+    void closeTrophyPopup();
     void nextLevel();
     void Exit();
     // 3 stars for all gems in time, 2 for one of the two, 1 otherwise (zero seconds left is in time).
@@ -330,6 +334,11 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     // The steps of StartEndAnim: the bonuses end and the level's crystal is paid once (the wallet after
     // it); the goals' labels; the stars hidden; the collected counts; the score and stars stored (the
     // run's stars); the stars revealed in turn.
+    // The end panel's buttons answer once, when the reveal is over and the tap debouncer agrees: false
+    // otherwise; true disables the panel's menu.
+    bool answerEndPanel();
+    // "EndLevelNext" or "EndLevelQuit" with the level events' parameters and the run's stars.
+    void sendEndLevelEvent(const char* name) const;
     int payLevelCrystal(int wallet);
     void fillEndGoals();
     void hideEndStars();

@@ -209,10 +209,10 @@ int GameScene::storeScoreAndStars() {
     const int storedStars = utils->getSavedWorldLevel(world, level, "saved_stars", 0);
     utils->setSavedWorldLevel(world, level, "saved_scores", gui != nullptr ? gui->score : 0);
     const int stars = starsFor(gemsTaken, gemTotal, secondsLeft);
-    if (stars > storedStars) {
-        utils->setSavedWorldLevel(world, level, "saved_stars", stars);
-        eng::UserDefault::getInstance()->setBoolForKey("MustShowStar", true);
-    }
+    // The map reveals the new stars once; a run that improves nothing clears a reveal still asked for.
+    const bool improved = stars > storedStars;
+    if (improved) utils->setSavedWorldLevel(world, level, "saved_stars", stars);
+    eng::UserDefault::getInstance()->setBoolForKey("MustShowStar", improved);
     return stars;
 }
 
@@ -276,32 +276,39 @@ void GameScene::canSkip() {
         ActivationKind::Trophies, LocalizedString("0110", "You just won a new trophy!"));
     if (trophyPopup == nullptr) return;
     addChild(trophyPopup, kTrophyPopupZ);
-    // A popup left up from an earlier finish of this scene (replayed over it) closes only itself.
-    BonusActivation* popup = trophyPopup;
-    trophyPopup->startActivation(won, [this, popup] {
-        if (popup == trophyPopup)
-            rewardCrystals(0);
-        else
-            popup->removeFromParent();
-    });
+    trophyPopup->startActivation(won, [this] { rewardCrystals(0); });
 }
 
 void GameScene::rewardCrystals(int /*unused*/) {
-    if (trophyPopup == nullptr) return;
     // The popup is running this very callback; the engine keeps a removed node alive until the frame ends.
+    closeTrophyPopup();
+}
+
+void GameScene::closeTrophyPopup() {
+    if (trophyPopup == nullptr) return;
     trophyPopup->removeFromParent();
     trophyPopup = nullptr;
 }
 
-void GameScene::nextLevel() {
-    Utils* utils = Utils::sharedUtils();
-    if (!endPanelReady || !utils->clickDelayer()) return;
-    // One answer per panel: a second tap must not skip a level.
+bool GameScene::answerEndPanel() {
+    if (!endPanelReady || !Utils::sharedUtils()->clickDelayer()) return false;
+    // One answer per panel: the hidden menu stays off until the next finish readies it, so a second tap
+    // never skips a level or leaves twice.
     endPanelReady = false;
     if (endPanelMenu != nullptr) endPanelMenu->setEnabled(false);
+    return true;
+}
+
+void GameScene::sendEndLevelEvent(const char* name) const {
     std::map<std::string, std::string> params = levelEventParams(storedWallet());
-    params["stars"] = std::to_string(utils->levelStars);
-    WrapperX::sharedWrapperX()->sendFlurry("EndLevelNext", params);
+    params["stars"] = std::to_string(Utils::sharedUtils()->levelStars);
+    WrapperX::sharedWrapperX()->sendFlurry(name, params);
+}
+
+void GameScene::nextLevel() {
+    if (!answerEndPanel()) return;
+    Utils* utils = Utils::sharedUtils();
+    sendEndLevelEvent("EndLevelNext");
 
     eng::Director* director = eng::Director::getInstance();
     const int world = utils->selectedWorld;
@@ -321,13 +328,9 @@ void GameScene::nextLevel() {
 }
 
 void GameScene::Exit() {
+    if (!answerEndPanel()) return;
     Utils* utils = Utils::sharedUtils();
-    if (!endPanelReady || !utils->clickDelayer()) return;
-    endPanelReady = false;
-    if (endPanelMenu != nullptr) endPanelMenu->setEnabled(false);
-    std::map<std::string, std::string> params = levelEventParams(storedWallet());
-    params["stars"] = std::to_string(utils->levelStars);
-    WrapperX::sharedWrapperX()->sendFlurry("EndLevelQuit", params);
+    sendEndLevelEvent("EndLevelQuit");
     WrapperX::sharedWrapperX()->showInterstitial();
     utils->playMusic("level_selection.mp3", true);
     eng::Director::getInstance()->popScene();

@@ -9,6 +9,7 @@
 #include "level/GameScene.h"
 #include "level/GameSceneShared.h"
 #include "level/Gui.h"
+#include "services/BonusActivation.h"
 #include "services/WrapperX.h"
 #include "world/FireMummy.h"
 #include "world/Ghost.h"
@@ -27,16 +28,14 @@ void GameScene::closeRevivePlay() {
 }
 
 void GameScene::closeGameOverPlay() {
-    Utils* utils = Utils::sharedUtils();
-    if (!endPanelReady || !utils->clickDelayer()) return;
-    // One answer per panel: the hidden menu stays off until the next finish readies it.
-    endPanelReady = false;
-    if (endPanelMenu != nullptr) endPanelMenu->setEnabled(false);
-    utils->playSound("teleport_out.mp3");
+    if (!answerEndPanel()) return;
+    Utils::sharedUtils()->playSound("teleport_out.mp3");
     replayFromStart();
 }
 
 void GameScene::replayFromStart() {
+    // A trophy popup still up from the finish never stays over the level played again.
+    closeTrophyPopup();
     closeExitDoorLook();
     if (hero != nullptr) hero->setIdle();
     if (panelDimmer != nullptr) panelDimmer->setVisible(false);

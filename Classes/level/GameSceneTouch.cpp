@@ -7,6 +7,7 @@
 #include "engine/Touch.h"
 #include "level/GameScene.h"
 #include "level/GameSceneShared.h"
+#include "level/Gui.h"
 #include "world/Items.h"
 #include "world/MainActor.h"
 #include "world/TiledMap.h"
@@ -55,7 +56,10 @@ eng::Vec2 GameScene::touchOffset(const eng::Touch* touch) const {
 }
 
 bool GameScene::touchesBlocked() const {
-    return scenePaused || tutorialActive || hero->isDying || hero->isDead;
+    // The open pause panel takes every touch, also while the start spotlight holds the frame loop (which
+    // then has not followed the display's pause yet).
+    return scenePaused || tutorialActive || hero->isDying || hero->isDead ||
+           (gui != nullptr && gui->panelOpen());
 }
 
 bool GameScene::onTouchBegan(eng::Touch* touch, eng::Event* /*event*/) {

@@ -134,8 +134,11 @@ void GameScene::buildTutorials() {
         tutorialArrow->setVisible(false);
     } else if (L == 3) {
         redDoorTutorialPending = true;
-        tutorialArrow2 = tutorialPointer(lowestDoor, kTutorialPanelZ);
-        tutorialArrow2->setVisible(false);
+        // The pointers are all that needs the red doors: a level without any goes without them.
+        if (lowestDoor != nullptr) {
+            tutorialArrow2 = tutorialPointer(lowestDoor, kTutorialPanelZ);
+            tutorialArrow2->setVisible(false);
+        }
     }
 
     const TutorialLook look = L >= 0 && L < 10 ? kTutorialLooks[L] : TutorialLook{nullptr, nullptr};
@@ -157,7 +160,7 @@ void GameScene::buildTutorials() {
     eng::Label* text = tutorialText(LocalizedString(("020" + std::to_string(L)).c_str()), panel);
     if (L == 3) {
         tutorialPanel->setPosition(W / 2 - 100, H / 2);
-        tutorialArrow = tutorialPointer(highestDoor, 0);
+        if (highestDoor != nullptr) tutorialArrow = tutorialPointer(highestDoor, 0);
     }
     tutorialPanel->addChild(text);
 }

@@ -307,6 +307,10 @@ std::map<std::string, std::string> Gui::eventParams() {
     };
 }
 
+bool Gui::panelOpen() const {
+    return pausePanel != nullptr && pausePanel->isVisible();
+}
+
 void Gui::Pause() {
     if (!Utils::sharedUtils()->clickDelayer()) return;
     WrapperX::sharedWrapperX()->sendFlurry("Start", eventParams());
@@ -326,6 +330,8 @@ void Gui::ResumeGame() {
     if (pauseButtonMenu != nullptr) pauseButtonMenu->setEnabled(true);
     if (pausePanel != nullptr) pausePanel->setVisible(false);
     if (pauseMenu != nullptr) pauseMenu->setVisible(false);
+    // Back while the exit confirmation is up (or coming) takes it away too: no live Yes over the game.
+    if (exitConfirmMenu != nullptr && exitConfirmMenu->isEnabled()) parkExitConfirmation();
     Utils::sharedUtils()->playSound("teleport_out.mp3");
 }
 
@@ -351,12 +357,16 @@ void Gui::openExit() {
 void Gui::closeExit() {
     if (!Utils::sharedUtils()->clickDelayer()) return;
     WrapperX::sharedWrapperX()->sendFlurry("PauseQuitRefuse", eventParams());
+    parkExitConfirmation();
+    Utils::sharedUtils()->playSound("teleport_out.mp3");
+}
+
+void Gui::parkExitConfirmation() {
     const eng::Size size = eng::Director::getInstance()->getVisibleSize();
     exitConfirmPanel->stopAllActions();
     exitConfirmPanel->runAction(eng::MoveTo::create(
         kSlideSeconds, {size.width / 2, size.height + exitConfirmPanel->getContentSize().height}));
     exitConfirmMenu->setEnabled(false);
-    Utils::sharedUtils()->playSound("teleport_out.mp3");
 }
 
 void Gui::Exit() {

@@ -53,9 +53,13 @@ class Gui {
     // Back to the start of the level for a replay: score, keys, gems, timer colour and seconds left.
     void refresh();
 
+    // Whether the pause panel is open (the level behind it takes no touches then).
+    bool panelOpen() const;
+
     // --- Pause panel buttons ---
     void Pause();
-    // Un-pauses the display, restarts the clock and closes the panel; the level scene calls it too.
+    // Un-pauses the display, restarts the clock and closes the panel (with the exit confirmation, if it is
+    // up); the level scene calls it too.
     void ResumeGame();
     void gotoHelp();
     void openExit();
@@ -92,6 +96,8 @@ class Gui {
 
   private:
     void armTick();
+    // The exit confirmation slides back above the screen and stops answering.
+    void parkExitConfirmation();
     void buildPausePanel(eng::Layer* parent);
     // "crystals", "costume" and "world" of the panel's events.
     static std::map<std::string, std::string> eventParams();

@@ -37,6 +37,8 @@ bool LevelErrorLayer::init() {
 void LevelErrorLayer::leave() {
     if (left) return;
     left = true;
+    // Left unwon, like any other way out of a level: the bonuses paid for it do not carry on.
+    Utils::sharedUtils()->clearBonus();
     Utils::sharedUtils()->playMusic("level_selection.mp3", true);
     eng::Director::getInstance()->popScene();
 }

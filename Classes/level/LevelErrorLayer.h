@@ -14,7 +14,7 @@ class LevelErrorLayer : public eng::Layer {
 
     static LevelErrorLayer* create();
     bool init() override;
-    // Pops the screen, once.
+    // Pops the screen, once, and clears the pre-level bonus flags.
     void leave();
     std::string describe() const override;
 

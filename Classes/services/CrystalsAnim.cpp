@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -77,9 +76,11 @@ void CrystalsAnim::build(const std::string& text) {
     amountLabel->runAction(pulse());
 
     ticksLeft = kTicks;
+    // The closing fade reaches everything on the popup, the thrown crystals included.
+    setCascadeOpacityEnabled(true);
 
-    // Every random draw of the game comes from this one source; reseeded as the burst starts.
-    eng::setRandom(std::make_shared<eng::SeededRandom>(static_cast<uint32_t>(eng::clock().now().seconds)));
+    // The crystals are drawn from the game's shared random source as it stands: reseeding it here would
+    // make two bursts of one second throw alike and reset every other random sequence of the game.
     schedule([this](float dt) { animTimer(dt); }, kTickSeconds, kTimerKey);
     Utils::sharedUtils()->playSound("chimes.mp3");
 }

@@ -1,6 +1,6 @@
 // The ways out of a fight: a reaper fight pops back to its level with the result in Utils; a boss fight
 // stores its win, announces new trophies and goes on to the story after the boss or to the world map; the
-// pause button quits as lost from any state, and a quit during an end event keeps the end from running.
+// pause button quits as lost while the fight is played, and does nothing once its win or loss has begun.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 #include "frontend/IntroScene.h"
 #include "frontend/LevelSelectionScene.h"
 #include "services/BonusActivation.h"
+#include "tests/support/FailingAllocation.h"
 
 namespace {
 
@@ -184,51 +185,101 @@ TEST_F(FightEnd, ThePauseButtonWaitsOutTheTapDebounce) {
     EXPECT_TRUE(musicStarted("world1.mp3"));
 }
 
-TEST_F(FightEnd, AQuitDuringTheWinEventCountsAsNotWon) {
+// Once the win or the loss has begun, the pause button does nothing: the end runs as it would have.
+TEST_F(FightEnd, AQuitDuringTheWinEventChangesNothing) {
     announceEverythingSoFar();
     FightScene* fight = startFight(3, 3, 3, {75});
     ASSERT_NE(fight, nullptr);
     fight->setBar(FightBar::OpponentEnergy, 20);
     fight->changeEvent(FightEvent::Win);
-    stepSeconds(2);
+    stepSeconds(3.9);
     tapMenuItem(fight->pauseItem);
-    stepSeconds(5);
-    EXPECT_NE(runningLayer<LevelSelectionScene>(), nullptr);
-    EXPECT_FALSE(utils()->fightWon);
+    EXPECT_FALSE(utils()->fightFinished);
+    EXPECT_EQ(runningLayer<FightScene>(), fight);
+    stepSeconds(0.2);
+    EXPECT_TRUE(utils()->fightWon);
     EXPECT_TRUE(utils()->fightFinished);
-    EXPECT_EQ(saved(2, "saved_boos_defeated"), 0);
-    EXPECT_EQ(saved(6, "saved_sequence_seen"), 0);
-    EXPECT_EQ(interstitials(), 0);
+    EXPECT_EQ(saved(2, "saved_boos_defeated"), 1);
+    ASSERT_NE(fight->trophyPopup, nullptr);  // the world's trophy, then the story
+    tapMenuItem(fight->trophyPopup->skipItem);
+    step();
+    IntroScene* story = runningLayer<IntroScene>();
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(story->sequenceNumber, 6);
+    EXPECT_EQ(interstitials(), 1);
     EXPECT_EQ(effectCount("teleport_out.mp3"), 1);
-    EXPECT_EQ(events("FightQuit").size(), 1u);
+    EXPECT_TRUE(events("FightQuit").empty());
 }
 
-TEST_F(FightEnd, AQuitDuringTheLostEventOfAReaperFightPopsOnce) {
+TEST_F(FightEnd, AQuitDuringTheLostEventOfAReaperFightChangesNothing) {
     FightScene* fight = startFight(0, 2, 3, {75});
     ASSERT_NE(fight, nullptr);
     fight->changeEvent(FightEvent::Lost);
     stepSeconds(3.9);
     tapMenuItem(fight->pauseItem);
+    EXPECT_FALSE(utils()->fightFinished);
+    EXPECT_EQ(runningLayer<FightScene>(), fight);
     stepSeconds(2);
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), below);
     EXPECT_EQ(stackDepth(), 1);
     EXPECT_FALSE(eng::Director::getInstance()->isEnded());
+    EXPECT_FALSE(utils()->fightWon);
+    EXPECT_TRUE(utils()->fightFinished);
     EXPECT_EQ(effectCount("teleport_out.mp3"), 1);
+    EXPECT_TRUE(events("FightQuit").empty());
 }
 
-TEST_F(FightEnd, ThePauseButtonStillWorksOverTheTrophies) {
+// The trophies of a won boss fight lead on to its story; the pause button under them skips nothing.
+TEST_F(FightEnd, ThePauseButtonDoesNothingOverTheTrophies) {
     FightScene* fight = startFight(1, 1, 1, {75});
     ASSERT_NE(fight, nullptr);
-    fight->closeFight(true);
+    fight->setBar(FightBar::OpponentEnergy, 20);
+    fight->changeEvent(FightEvent::Win);
+    stepSeconds(4.1);
     ASSERT_NE(fight->trophyPopup, nullptr);
     EXPECT_EQ(saved(0, "saved_boos_defeated"), 1);
     step(10);
     tapMenuItem(fight->pauseItem);
-    EXPECT_FALSE(utils()->fightWon);
-    stepSeconds(20);  // the popup's own end never comes
-    EXPECT_NE(runningLayer<LevelSelectionScene>(), nullptr);
-    EXPECT_EQ(saved(2, "saved_sequence_seen"), 0);
-    EXPECT_EQ(events("FightQuit").size(), 1u);
+    EXPECT_TRUE(utils()->fightWon);
+    EXPECT_TRUE(events("FightQuit").empty());
+    for (int i = 0; i < 30 * 60 && runningLayer<IntroScene>() == nullptr; ++i)
+        step();
+    IntroScene* story = runningLayer<IntroScene>();
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(story->sequenceNumber, 2);
+    EXPECT_EQ(saved(2, "saved_sequence_seen"), 1);
+}
+
+// A fight whose screen cannot be built counts as quit at once and leaves as soon as it shows: the level
+// below gets its result back, a boss fight from its story lands on the map.
+TEST_F(FightEnd, AFightThatCannotBeBuiltHandsBackAQuit) {
+    struct Case {
+        const char* name;
+        int opponent;
+    };
+    for (const Case& c : {Case{"reaper", 0}, Case{"boss", 2}}) {
+        SCOPED_TRACE(c.name);
+        utils()->fightWon = true;
+        utils()->fightFinished = false;
+        testalloc::failNextNothrowNew();
+        eng::Scene* scene = FightScene::scene(c.opponent, 2, 3);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_TRUE(logContains("FightScene: the fight cannot be built"));
+        EXPECT_FALSE(utils()->fightWon);
+        EXPECT_TRUE(utils()->fightFinished);
+        if (c.opponent == 0)
+            eng::Director::getInstance()->pushScene(scene);
+        else
+            eng::Director::getInstance()->replaceScene(scene);
+        step(3);
+        if (c.opponent == 0) {
+            EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), below);
+            EXPECT_EQ(stackDepth(), 1);
+        } else {
+            EXPECT_NE(runningLayer<LevelSelectionScene>(), nullptr);
+            EXPECT_TRUE(musicStarted("level_selection.mp3"));
+        }
+    }
 }
 
 }  // namespace

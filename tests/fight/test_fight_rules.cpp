@@ -304,6 +304,25 @@ TEST_F(FightRules, AChainReachingAPoppedBubbleOnlyBurstsItsTapMark) {
     EXPECT_EQ(fight->comboCount, 1);
 }
 
+// Three chains set off at a bubble and a tap on it, in one pop: the tap takes the effect, the first chain
+// to arrive bursts the tap mark, the others find nothing left to do.
+TEST_F(FightRules, ABubbleReachedByThreeChainsAndATapCountsOnce) {
+    fight->setBar(FightBar::HeroEnergy, 50);
+    Bubble* leaf = place(fight, BubbleKind::Leaf, {480, 300});
+    const std::vector<Bubble*> sources = {place(fight, BubbleKind::Fire, {330, 300}),
+                                          place(fight, BubbleKind::Fire, {630, 300}),
+                                          place(fight, BubbleKind::Lightning, {480, 450})};
+    for (Bubble* source : sources)
+        tapBubble(source);
+    tapBubble(leaf);
+    EXPECT_EQ(fight->heroEnergy, 55);
+    step(12);  // every chain has arrived
+    EXPECT_EQ(fight->heroEnergy, 55);
+    EXPECT_EQ(effectCount("tavo_yaaah2.mp3"), 1);
+    EXPECT_EQ(effectCount("drop.mp3"), 1);  // the one tap mark, burst once
+    EXPECT_FALSE(leaf->active);
+}
+
 TEST_F(FightRules, NothingCountsDuringAnEvent) {
     fight->changeEvent(FightEvent::Hit);
     Bubble* sword = place(fight, BubbleKind::SwordGreen, {400, 300});

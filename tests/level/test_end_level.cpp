@@ -260,9 +260,7 @@ TEST_F(EndOfLevel, StarsAreNeverLoweredButTheRunIsRecorded) {
     EXPECT_TRUE(store()->getBoolForKey("MustShowStar", false));
     EXPECT_EQ(levelKey(1, 3, "saved_scores"), 700);
 
-    // Someone else clears the reveal flag (the map, once it has shown the stars); a worse run must not set
-    // it.
-    store()->setBoolForKey("MustShowStar", false);
+    // A worse run asks for no reveal: it clears the one still asked for.
     store()->setIntegerForKey("MustShowStarWorld", -1);
     store()->setIntegerForKey("MustShowStarLevel", -1);
     replayAndOpenExit();

@@ -1,5 +1,5 @@
 // What a won level leaves behind for the screens after it: the map's star reveal only when the run improved
-// the stored stars, and the trophy popups of two finishes in one scene, each closing only itself.
+// the stored stars, and no trophy popup over a replay.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,16 +24,18 @@ std::string smallLevel() {
 
 class EndLevelHints : public EndFixture {};
 
+// A run that does not improve the stars clears a reveal still asked for, so the map's reveal plays once.
 TEST_F(EndLevelHints, OnlyARunThatImprovesTheStarsAsksForAReveal) {
     struct Case {
         int storedStars;
+        bool askedBefore;
         bool improves;
     };
-    const Case cases[] = {{0, true}, {3, false}};
+    const Case cases[] = {{0, false, true}, {0, true, true}, {3, false, false}, {3, true, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.storedStars);
+        SCOPED_TRACE(std::to_string(c.storedStars) + (c.askedBefore ? " asked before" : ""));
         store()->setBoolForKey("MustShowLevel", false);
-        store()->setBoolForKey("MustShowStar", false);
+        store()->setBoolForKey("MustShowStar", c.askedBefore);
         utils()->setSavedWorldLevel(1, 4, "saved_stars", c.storedStars);
         ASSERT_NE(play(smallLevel(), 1, 4), nullptr);
         win();  // the gem is missed but the run is in time: 2 stars
@@ -42,7 +44,9 @@ TEST_F(EndLevelHints, OnlyARunThatImprovesTheStarsAsksForAReveal) {
     }
 }
 
-TEST_F(EndLevelHints, ClosingAnOlderTrophyPopupLeavesTheNewerOneUp) {
+// The end panel's replay is reachable under the trophy popup; replaying closes the popup, which never
+// stays over a level being played.
+TEST_F(EndLevelHints, AReplayClosesTheTrophyPopup) {
     ASSERT_NE(play(smallLevel(), 1, 4), nullptr);
     win();
     waitForEndButtons();
@@ -50,9 +54,15 @@ TEST_F(EndLevelHints, ClosingAnOlderTrophyPopupLeavesTheNewerOneUp) {
     ASSERT_NE(first, nullptr);
     first->retain();  // looked at after it has gone
 
-    // Replayed with the popup still up; the same trophy counts as new again on the next finish.
     press(replayButton());
     ASSERT_FALSE(scene->levelFinished);
+    EXPECT_EQ(scene->trophyPopup, nullptr);
+    EXPECT_EQ(first->getParent(), nullptr);
+    for (eng::Node* child : scene->getChildren())
+        EXPECT_EQ(dynamic_cast<BonusActivation*>(child), nullptr);
+    first->release();
+
+    // The same trophy counts as new again on the next finish: a popup of its own, closing itself.
     store()->setStringForKey("achievement_welcome", "0");
     utils()->initAchievements();
     stepSeconds(3.1);
@@ -60,15 +70,7 @@ TEST_F(EndLevelHints, ClosingAnOlderTrophyPopupLeavesTheNewerOneUp) {
     waitForEndButtons();
     BonusActivation* second = scene->trophyPopup;
     ASSERT_NE(second, nullptr);
-    ASSERT_NE(second, first);
-
-    first->closeActivation();
-    step();
-    EXPECT_EQ(first->getParent(), nullptr);
-    EXPECT_EQ(scene->trophyPopup, second);
     EXPECT_EQ(second->getParent(), scene);
-    first->release();
-
     second->closeActivation();
     EXPECT_EQ(scene->trophyPopup, nullptr);
     step();

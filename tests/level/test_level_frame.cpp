@@ -12,6 +12,9 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/LayerColor.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Transition.h"
@@ -20,6 +23,7 @@
 #include "level/Gui.h"
 #include "level_support.h"
 #include "services/CollectCode.h"
+#include "tests/support/FailingAllocation.h"
 #include "world/Actor.h"
 #include "world/Items.h"
 #include "world/MainActor.h"
@@ -45,12 +49,16 @@ bool actionsPaused(eng::Node* node) {
 
 class LevelFrame : public LevelFixture {
   protected:
-    // Builds world index 1, level index 0 and plays past its start: the 0.5 s wait and the 2.5 s spotlight.
-    GameScene* play(const std::string& text, int pictureWidth = 320, int pictureHeight = 192) {
+    // Builds world index 1, level index 0; the level is at its start (the 0.5 s wait to come).
+    GameScene* build(const std::string& text, int pictureWidth = 320, int pictureHeight = 192) {
         writeLevel("lev2-0", text);
         writePicture("lev2-0", pictureWidth, pictureHeight);
         level = startLevel(1, 0);
-        if (level == nullptr) return nullptr;
+        return level;
+    }
+    // The same, played past its start: the 0.5 s wait and the 2.5 s spotlight.
+    GameScene* play(const std::string& text, int pictureWidth = 320, int pictureHeight = 192) {
+        if (build(text, pictureWidth, pictureHeight) == nullptr) return nullptr;
         stepSeconds(3.0);
         step();
         return level;
@@ -111,11 +119,9 @@ TEST_F(LevelFrame, KeysOpenTheExitInTheFrameAfterThePickup) {
 }
 
 TEST_F(LevelFrame, ALevelWithoutKeysOpensItsExitAtOnce) {
-    writeLevel("lev2-0", levelText(kFloor, {"..........", "..........", ".@........", "..........",
-                                            "..........", ".........E"}));
-    writePicture("lev2-0", 320, 192);
-    level = startLevel(1, 0);
-    ASSERT_NE(level, nullptr);
+    ASSERT_NE(build(levelText(kFloor, {"..........", "..........", ".@........", "..........", "..........",
+                                       ".........E"})),
+              nullptr);
     // The spotlight closes 2.5 s after the set-up; that frame is the first to reach the keys test.
     step(149);
     EXPECT_FALSE(level->tutorialPause);
@@ -283,11 +289,9 @@ TEST_F(LevelFrame, ATapOnADoorTakesTheHeroOutAndTheCameraFollows) {
 }
 
 TEST_F(LevelFrame, SpotlightClosesOnATouchNearTheHeroOnly) {
-    writeLevel("lev2-0", levelText(kFloor, {"..........", "..........", ".@......k.", "..........",
-                                            "..........", ".........E"}));
-    writePicture("lev2-0", 320, 192);
-    level = startLevel(1, 0);
-    ASSERT_NE(level, nullptr);
+    ASSERT_NE(build(levelText(kFloor, {"..........", "..........", ".@......k.", "..........", "..........",
+                                       ".........E"})),
+              nullptr);
     stepSeconds(0.6);
     ASSERT_TRUE(level->spotlightShown);
     const eng::Vec2 hero = onScreen(level->hero->getPosition());
@@ -300,6 +304,30 @@ TEST_F(LevelFrame, SpotlightClosesOnATouchNearTheHeroOnly) {
     touchEnd(hero + eng::Vec2{10, 0});
     stepSeconds(1.0);
     EXPECT_EQ(level->gui->secondsLeft, seconds - 1);  // the clock started with the touch
+}
+
+// In worlds 2 to 5 the pause button answers during the start spotlight; the open panel then takes every
+// touch: none draws a route behind it or closes the spotlight.
+TEST_F(LevelFrame, TheOpenPausePanelKeepsTouchesFromTheLevel) {
+    ASSERT_NE(build(levelText(kFloor, {"..........", "..........", ".@......k.", "..........", "..........",
+                                       ".........E"})),
+              nullptr);
+    stepSeconds(0.6);
+    ASSERT_TRUE(level->spotlightShown);
+    tapMenuItem(static_cast<eng::MenuItem*>(level->gui->pauseButtonMenu->getChildren().front()));
+    ASSERT_TRUE(level->gui->paused);
+    ASSERT_TRUE(level->gui->pausePanel->isVisible());
+    const eng::Vec2 hero = onScreen(level->hero->getPosition());
+    for (const eng::Vec2& to : {hero + eng::Vec2{10, 0}, hero + eng::Vec2{40, 0}}) {
+        touchBegin(hero + eng::Vec2{5, 0});
+        EXPECT_FALSE(level->drawingRoute);
+        touchMove(to);
+        touchEnd(to);
+        step();
+    }
+    EXPECT_TRUE(level->spotlightShown);
+    EXPECT_TRUE(level->hero->routeQueue.empty());
+    EXPECT_FALSE(level->hero->isMoving);
 }
 
 TEST_F(LevelFrame, PausedDisplayHoldsEverything) {
@@ -360,6 +388,25 @@ TEST_F(LevelFrame, RodStrikeStunsEveryEnemyWhereItStands) {
         EXPECT_TRUE(enemy->isStunned);
         ASSERT_TRUE(enemy->lastPosition.has_value());
         EXPECT_EQ(enemy->stunTile, enemy->getPositionTile());
+    }
+}
+
+// The strike's stun lasts 15 s: the enemies stand stunned until then and look around after it.
+TEST_F(LevelFrame, RodStrikeStunsForFifteenSeconds) {
+    ASSERT_NE(play(levelText(kFloor, {"..........", "..M...S...", ".@......k.", "...Z......", "..........",
+                                      ".........E"})),
+              nullptr);
+    level->hero->rodStrike = true;
+    step();
+    stepSeconds(14.9);
+    for (const Actor* enemy : level->enemiesInOrder()) {
+        EXPECT_TRUE(enemy->isStunned);
+        EXPECT_FALSE(enemy->isLookingAround);
+    }
+    stepSeconds(0.2);
+    for (const Actor* enemy : level->enemiesInOrder()) {
+        EXPECT_FALSE(enemy->isStunned);
+        EXPECT_TRUE(enemy->isLookingAround);
     }
 }
 
@@ -439,6 +486,19 @@ TEST_F(ReaperFight, WonFightRemovesTheReaper) {
     EXPECT_EQ(utils()->levelMinions, 1);
     EXPECT_FALSE(theReaper->mainSprite->isVisible());
     EXPECT_FALSE(rowBlocked(theReaper));
+}
+
+TEST_F(ReaperFight, AFightThatCannotBeBuiltLeavesTheLevelPlaying) {
+    ASSERT_NE(playWithReapers("..X.....k."), nullptr);
+    testalloc::failNextNothrowNew();
+    EXPECT_EQ(touchReaper(reaper(0)), nullptr);
+    step(2);
+    EXPECT_EQ(levelScene(), level);
+    EXPECT_FALSE(level->fightPending);
+    EXPECT_FALSE(utils()->fightFinished);
+    EXPECT_EQ(utils()->levelMinions, 0);
+    EXPECT_TRUE(reaper(0)->mainSprite->isVisible());
+    EXPECT_TRUE(rowBlocked(reaper(0)));
 }
 
 TEST_F(ReaperFight, LostFightLeavesTheReaper) {

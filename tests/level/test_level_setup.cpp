@@ -10,6 +10,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/LayerColor.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Transition.h"
@@ -32,7 +33,17 @@ std::string roomLevel(int tileSize = 32, const std::vector<std::string>& strings
                      {"......", ".@..E.", "......", "......"}, tileSize, "", strings);
 }
 
-class LevelSetup : public LevelFixture {};
+class LevelSetup : public LevelFixture {
+  protected:
+    // World index 2, level index 1: the walled room with a key, which keeps the exit shut so that nothing
+    // holds the clock once the spotlight is gone. Built, not yet past its start.
+    GameScene* startKeyRoom() {
+        writeLevel("lev3-1", levelText({"######", "#....#", "#....#", "######"},  //
+                                       {"......", ".@..E.", "...k..", "......"}));
+        writePicture("lev3-1", 192, 128);
+        return startLevel(2, 1);
+    }
+};
 
 TEST(LevelNames, WorldFromOneLevelFromZero) {
     EXPECT_EQ(GameScene::levelName(2, 7), "lev2-7");
@@ -141,11 +152,7 @@ TEST_F(LevelSetup, StartState) {
 }
 
 TEST_F(LevelSetup, StartWaitThenSpotlightThenPlay) {
-    // A key keeps the exit shut, so nothing holds the clock once the spotlight is gone.
-    writeLevel("lev3-1", levelText({"######", "#....#", "#....#", "######"},  //
-                                   {"......", ".@..E.", "...k..", "......"}));
-    writePicture("lev3-1", 192, 128);
-    GameScene* level = startLevel(2, 1);
+    GameScene* level = startKeyRoom();
     ASSERT_NE(level, nullptr);
     step(29);
     EXPECT_TRUE(level->startWaiting);
@@ -166,6 +173,54 @@ TEST_F(LevelSetup, StartWaitThenSpotlightThenPlay) {
     EXPECT_EQ(level->gui->secondsLeft, timeLimit - 1);
 }
 
+// The start spotlight: the window's centre 20 right of and 25 above the hero's body on the screen, and the
+// four dim layers around it (below and to the right, left and below, right, above), tested at 960 and
+// 1136 wide.
+class StartSpotlight : public LevelSetup, public ::testing::WithParamInterface<float> {};
+
+TEST_P(StartSpotlight, WindowAroundTheHeroAndFourDimLayers) {
+    const float W = GetParam();
+    setFrameSize(W, 640);
+    GameScene* level = startKeyRoom();
+    ASSERT_NE(level, nullptr);
+    stepSeconds(0.6);
+    ASSERT_TRUE(level->spotlightShown);
+    const eng::Vec2 body =
+        level->hero->bodySprite->convertToWorldSpace(level->hero->bodySprite->getPosition());
+    const std::vector<eng::Node*>& parts = level->spotlightLayer->getChildren();
+    ASSERT_EQ(parts.size(), 5u);
+    auto* window = dynamic_cast<eng::Sprite*>(parts[0]);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getSpriteFrameName(), "shadesquareres.png");
+    EXPECT_EQ(window->getPosition(), body + eng::Vec2(20, 25));
+
+    // The window (200 x 200 here) has its lower-left corner at (wx, wy).
+    const float wx = body.x + 20 - 100;
+    const float wy = body.y + 25 - 100;
+    const struct {
+        const char* name;
+        eng::Vec2 at;
+        eng::Size size;
+    } layers[] = {
+        {"below", {wx, 0}, {W - wx, wy}},
+        {"left", {0, 0}, {wx, wy + 200}},
+        {"right", {wx + 200, wy}, {W - wx, 200}},
+        {"above", {0, wy + 200}, {W, 640 - wy - 200}},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(layers[i].name);
+        auto* dim = dynamic_cast<eng::LayerColor*>(parts[i + 1]);
+        ASSERT_NE(dim, nullptr);
+        EXPECT_EQ(dim->getPosition(), layers[i].at);
+        EXPECT_EQ(dim->getContentSize(), layers[i].size);
+        EXPECT_EQ(dim->getColor(), eng::Color3B(0, 0, 0));
+        EXPECT_EQ(dim->getOpacity(), 127);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, StartSpotlight, ::testing::Values(960.f, 1136.f),
+                         [](const auto& info) { return "Width" + std::to_string(int(info.param)); });
+
 // --- Levels that cannot be built ---
 
 class LevelFailure : public LevelFixture {
@@ -183,6 +238,16 @@ class LevelFailure : public LevelFixture {
         stepSeconds(0.6);
         return scene;
     }
+    static void setEveryBonus(bool on) {
+        Utils* u = utils();
+        u->bonusShoes = u->bonusBubble = u->bonusSphere = u->bonusGloves = u->bonusMonocle = u->bonusClock =
+            on;
+    }
+    static bool noBonusLeft() {
+        const Utils* u = utils();
+        return !(u->bonusShoes || u->bonusBubble || u->bonusSphere || u->bonusGloves || u->bonusMonocle ||
+                 u->bonusClock);
+    }
     eng::Scene* below = nullptr;
 };
 
@@ -198,8 +263,6 @@ TEST_F(LevelFailure, ShowsAMessageAndGoesBack) {
         {"no file", 1, 4, "", true, "the level file was refused"},
         {"damaged file", 1, 4, "garbage", true, "the level file was refused"},
         {"no picture", 1, 4, roomLevel(), false, "no picture lev2-4.jpg"},
-        {"red-door tutorial without red doors", 0, 3, roomLevel(), true,
-         "the red-door tutorial level has no red door"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,6 +274,7 @@ TEST_F(LevelFailure, ShowsAMessageAndGoesBack) {
             writeLevel(name, c.text);
         }
         if (c.picture) writePicture(name, 192, 128);
+        setEveryBonus(true);
         eng::Scene* scene = pushLevel(c.world, c.level);
         ASSERT_EQ(eng::Director::getInstance()->getRunningScene(), scene);
         ASSERT_EQ(scene->getChildrenCount(), 1);
@@ -219,6 +283,7 @@ TEST_F(LevelFailure, ShowsAMessageAndGoesBack) {
         stepSeconds(LevelErrorLayer::kShowSeconds);
         step();
         EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), below);
+        EXPECT_TRUE(noBonusLeft());  // left unwon, like any other way out of a level
         std::remove((tempDir() + name + ".qmproj").c_str());
         std::remove((tempDir() + name + ".jpg").c_str());
         eng::TextureCache::getInstance()->removeAllTextures();
@@ -226,10 +291,12 @@ TEST_F(LevelFailure, ShowsAMessageAndGoesBack) {
 }
 
 TEST_F(LevelFailure, ATapLeavesAtOnce) {
+    setEveryBonus(true);
     pushLevel(1, 4);
     tap({480, 320});
     step();
     EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), below);
+    EXPECT_TRUE(noBonusLeft());
 }
 
 }  // namespace

@@ -236,6 +236,35 @@ TEST_F(PausePanel, ExitThenNoLeavesTheLevelPausedOnTheBoard) {
     EXPECT_EQ(gui->secondsLeft, 100);
 }
 
+// Back on the board while the exit confirmation is up (or on its way) closes the confirmation too: play
+// never goes on under a live Yes / No.
+TEST_F(PausePanel, BackClosesTheExitConfirmationToo) {
+    for (const double slid : {0.5, 0.2}) {
+        SCOPED_TRACE(slid);
+        build(3, 100);
+        gui->StartTimer();
+        tapAndSettle(pauseButton());
+        tapMenuItem(boardButton("Pause_Exit.png"));
+        stepSeconds(slid);
+        clearLog();
+        eng::Audio::getInstance()->clearCalls();
+        tapMenuItem(boardButton("Pause_Back.png"));
+        EXPECT_FALSE(gui->paused);
+        EXPECT_FALSE(panelOpen());
+        EXPECT_FALSE(gui->exitConfirmMenu->isEnabled());
+        EXPECT_EQ(audioCalls("playEffect", "teleport_out.mp3"), 1);
+        EXPECT_TRUE(events("PauseQuitRefuse").empty());
+        stepSeconds(0.5);
+        EXPECT_FLOAT_EQ(gui->exitConfirmPanel->getPositionY(), 960);
+        // Where Yes stood, a tap does nothing now.
+        settle();
+        tapMenuItem(confirmButton("Pause_Confirm.png"));
+        EXPECT_FALSE(logContains("showInterstitial"));
+        EXPECT_EQ(audioCalls("playBackgroundMusic", "menu.mp3"), 0);
+        settle();
+    }
+}
+
 TEST_F(PausePanel, ExitThenYesLeavesTheLevelWithMenuMusic) {
     utils()->bonusShoes = utils()->bonusClock = true;
     buildOverAScene();

@@ -122,6 +122,26 @@ TEST_F(Replay, FromTheRevivePanelEverythingStartsAgain) {
     EXPECT_TRUE(scene->gui->pauseButtonMenu->isEnabled());
 }
 
+// A replayed ghost has no patrol route: it haunts where it stands. A revive's stun later gives it none.
+TEST_F(Replay, AReplayedGhostHasNoRouteEvenAfterARevivesStun) {
+    ASSERT_NE(play(enemyLevel(), 1, 2, false), nullptr);
+    ASSERT_EQ(scene->ghosts.size(), 1u);
+    Ghost* ghost = scene->ghosts[0].get();
+    dieOnHole();
+    press(scene->reviveReplayItem);
+    EXPECT_TRUE(ghost->patrolRoute.empty());
+    EXPECT_EQ(scene->mummies[0]->patrolRoute.size(), scene->tiledMap->patrolGraph.size());
+
+    store()->setIntegerForKey("saved_revive", 1);
+    stepSeconds(0.5);
+    dieOnHole();
+    press(scene->tokenReviveItem);
+    ASSERT_TRUE(ghost->isStunned);
+    stepSeconds(20.0);  // the stun, the look-around and the way back
+    EXPECT_FALSE(ghost->isStunned);
+    EXPECT_TRUE(ghost->patrolRoute.empty());
+}
+
 TEST_F(Replay, FromTheEndPanelTheLevelRunsAgain) {
     ASSERT_NE(play(enemyLevel(), 1, 2, false), nullptr);
     take(itemWithCode(ObjectCode::Key));

@@ -162,6 +162,21 @@ TEST_F(Revive, RevivedHeroIsImmortalAndTheEnemiesStunnedWhereTheyStand) {
     EXPECT_FALSE(scene->hero->isDying);
 }
 
+// The revive's stun of the enemies lasts as long as the hero's immortality: 15 s.
+TEST_F(Revive, TheEnemiesStayStunnedForFifteenSeconds) {
+    playHoleLevel(1, 250);
+    Mummy* walker = scene->mummies.at(0).get();
+    dieOnHole();
+    press(scene->tokenReviveItem);
+    ASSERT_TRUE(walker->isStunned);
+    stepSeconds(14.8);
+    EXPECT_TRUE(walker->isStunned);
+    EXPECT_FALSE(walker->isLookingAround);
+    stepSeconds(0.3);
+    EXPECT_FALSE(walker->isStunned);
+    EXPECT_TRUE(walker->isLookingAround);
+}
+
 TEST_F(Revive, ARevivePressedWithinASecondLeavesOneClockRunning) {
     playHoleLevel(1, 250);
     // Die half a second after a tick: the tick after the panel opens is then still half a second away.

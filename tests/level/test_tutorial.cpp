@@ -203,6 +203,31 @@ TEST_F(Tutorial, RedDoorLevelPointsAtTheHighestAndLowestRedDoors) {
     EXPECT_EQ(level->tutorialArrow2->getPosition(), pointerPoint(lowest));
 }
 
+// Only the pointers need red doors: a red-door level without any plays its panels and nothing points.
+TEST_F(Tutorial, RedDoorLevelWithoutRedDoorsPlaysWithoutPointers) {
+    ASSERT_NE(
+        start(0, 3, {"..........", "..........", ".@.....k..", "..........", "..........", ".........E"}),
+        nullptr);
+    EXPECT_TRUE(level->tutorialDoors.empty());
+    EXPECT_TRUE(level->tutorialActive);
+    EXPECT_TRUE(level->tutorialPanel->isVisible());
+    EXPECT_EQ(level->tutorialArrow, nullptr);
+    EXPECT_EQ(level->tutorialArrow2, nullptr);
+    for (eng::Node* child : level->getChildren()) {
+        auto* sprite = dynamic_cast<eng::Sprite*>(child);
+        EXPECT_TRUE(sprite == nullptr || sprite->getSpriteFrameName() != "arrowLt.png");
+    }
+    stepSeconds(0.6);
+    settle();
+    tapMenuItem(onlyItem(level->tutorialMenu));
+    EXPECT_FALSE(level->tutorialActive);
+    const eng::Vec2 start = level->hero->getPosition();
+    placeHero(start + eng::Vec2{40, 0});
+    step(5);
+    EXPECT_FALSE(level->tutorialPause);
+    EXPECT_FALSE(level->tutorialPanel2->isVisible());
+}
+
 // World 1, level index 1: the panel holds the level until its close button is tapped; a tap the debouncer
 // refuses does nothing; closing it closes the spotlight at once and starts the clock.
 TEST_F(Tutorial, ClosingThePanelStartsThePlay) {

@@ -7,6 +7,7 @@
 
 #include "engine/MenuItem.h"
 #include "player/FightPlayer.h"
+#include "player/Finger.h"
 #include "player/TouchInput.h"
 #include "tests/fight/fight_support.h"
 
@@ -28,7 +29,8 @@ class FightPlayerChoice : public FightFixture {
 
     FightScene* fight = nullptr;
     player::TouchInput input{[this] { return now; }};
-    player::FightPlayer player{input};
+    player::Finger finger{input};
+    player::FightPlayer player{finger};
     double now = 0;
 };
 

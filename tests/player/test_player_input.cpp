@@ -62,10 +62,11 @@ TEST(PlayerOptions, ValuesAndDefaults) {
     EXPECT_EQ(options.attempts, 5);
     EXPECT_FALSE(options.realTime);
     EXPECT_EQ(options.progress, ProgressMode::Auto);
+    EXPECT_FALSE(options.screens);
 
     ASSERT_TRUE(parsePlayerOptions(
         {"--seed", "4294967295", "--frames", "600", "--script", "a.txt", "--record", "b.txt", "--attempts",
-         "2", "--assets", "/tmp/x", "--dump", "--no-progress", "--realtime", "--log"},
+         "2", "--assets", "/tmp/x", "--dump", "--no-progress", "--realtime", "--log", "--screens"},
         options, error))
         << error;
     EXPECT_EQ(options.seed, 4294967295u);
@@ -80,6 +81,7 @@ TEST(PlayerOptions, ValuesAndDefaults) {
     EXPECT_EQ(options.progress, ProgressMode::Off);
     EXPECT_TRUE(options.realTime);
     EXPECT_TRUE(options.showLog);
+    EXPECT_TRUE(options.screens);
 }
 
 TEST(PlayerOptions, BadArgumentsAreRefusedWithTheReason) {
@@ -205,6 +207,9 @@ TEST(TouchScript, FaultsNameTheirLine) {
         {"0 tap 1\n", "line 1"},
         {"0 tap 1 nan\n", "line 1"},
         {"-1 tap 1 1\n", "line 1"},
+        {"0 down 1 1\n1 night\n", "line 2"},
+        {"1 night 2 2\n", "line 1"},
+        {"2 tap 1 1\n1 night\n", "line 2"},
     };
     for (const Case& c : cases) {
         std::istringstream in(c.text);
@@ -227,6 +232,7 @@ TEST(TouchScript, WrittenLinesReadBackToTheSameTouches) {
         {33334e-6, TouchPhase::Move, {1.0f / 3.0f, 2.0f / 7.0f}},
         {50001e-6, TouchPhase::Up, {-4.25f, 639.999f}},
         {1234.567891, TouchPhase::Tap, {0, 0}},
+        {5400.5, TouchPhase::Night, {}},
     };
     std::string text;
     for (const TouchEvent& e : events)
@@ -276,10 +282,33 @@ TEST(Report, LinesAndSummary) {
     broken.note = "no level file";
     EXPECT_EQ(formatLevelLine(broken), "level 5-1   not playable  (no level file)");
 
+    // A level the run never got to shows why, and nothing of a try.
+    LevelReport unreached;
+    unreached.level = {2, 1};
+    unreached.note = "not reached: world 2 is closed";
+    EXPECT_EQ(formatLevelLine(unreached), "level 2-1   unfinished    (not reached: world 2 is closed)");
+
+    BossReport boss;
+    boss.world = 1;
+    boss.result = LevelResult::Won;
+    boss.secondsLeft = 72;
+    boss.energy = 64;
+    boss.attempts = 2;
+    EXPECT_EQ(formatBossLine(boss), "boss 1      won          time left 1:12  energy 64  attempts 2");
+    BossReport lostBoss;
+    lostBoss.world = 2;
+    lostBoss.note = "not reached: level 2-10 is not won";
+    EXPECT_EQ(formatBossLine(lostBoss), "boss 2      unfinished    (not reached: level 2-10 is not won)");
+
+    RunTotals totals;
+    totals.bosses = 2;
+    totals.crystalsEarned = 25;
+    totals.crystalsSpent = 100;
+    totals.trophiesClaimed = 3;
     EXPECT_EQ(
-        formatSummary({won, lost, broken}, 600, 10.0),
-        "summary: 3 levels, 1 won, 1 lost, 1 not playable, 0 unfinished; stars 3/9; attempts 6; 600 frames, "
-        "10.0 s");
+        formatSummary({won, lost, broken, unreached}, {boss, lostBoss}, totals, 600, 10.0),
+        "summary: 4 levels, 1 won, 1 lost, 1 not playable, 1 unfinished; bosses 1 of 2 won; stars 3/12; "
+        "attempts 6; crystals 25 earned, 100 spent; trophies 3 claimed; 600 frames, 10.0 s");
     EXPECT_EQ(formatTime(0), "0:00");
     EXPECT_EQ(formatTime(-75), "-1:15");
 }

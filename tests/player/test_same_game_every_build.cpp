@@ -1,7 +1,8 @@
 // The same game in every build: the built-in player plays sample levels for a fixed number of frames while
 // every frame the world is folded into a checksum (every actor's position, state and path, every object's
 // state, and at the end the cells of the map). The expected checksums are written down here, so the debug,
-// release and sanitizer builds that CI makes are each held to the very same run.
+// release and sanitizer builds that CI makes are each held to the very same run (from the launch: the level
+// comes up through the menu, the map and the shop, as in every run of the player).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -198,11 +199,11 @@ TEST_P(SameGameEveryBuild, PlaysTheLevelFrameForFrameAsWrittenDown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleLevels, SameGameEveryBuild,
-                         testing::Values(Case{"2-6", 1, 2000, 0x92c5d00b0a0ee5f1ull},
-                                         Case{"3-4", 2, 3000, 0x7776ea2d14b02f79ull},
-                                         Case{"4-2", 1, 3600, 0x5bdc523d123d7690ull},
-                                         Case{"4-8", 2, 3600, 0x986fa9055d35ef9eull},
-                                         Case{"5-7", 5, 3600, 0x4484301193674982ull}),
+                         testing::Values(Case{"2-6", 1, 2000, 0xb26dc5efc210fe94ull},
+                                         Case{"3-4", 2, 3000, 0x2d8de38dd1d5a375ull},
+                                         Case{"4-2", 1, 3600, 0x1a036296d2f8f711ull},
+                                         Case{"4-8", 2, 3600, 0xde3fd8f0b19055a8ull},
+                                         Case{"5-7", 5, 3600, 0x02553ad6e9e0e608ull}),
                          caseName);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Platform.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
 #include "popup_fixture.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int64_t kTickMicros = 100000;
+constexpr uint32_t kSeed = 4242;  // the game's shared random source in these tests
 
 class CrystalsAnimTest : public PopupFixture {
   protected:
@@ -23,6 +25,7 @@ class CrystalsAnimTest : public PopupFixture {
         PopupFixture::SetUp();
         addFrame("ImpactFX.png", 300, 300);
         addFrame("Gui_Diamond_ON.png", 20, 20);
+        eng::setRandom(std::make_shared<eng::SeededRandom>(kSeed));
     }
 
     int wallet() { return eng::UserDefault::getInstance()->getIntegerForKey("saved_my_crystals", 250); }
@@ -41,13 +44,13 @@ class CrystalsAnimTest : public PopupFixture {
         return n;
     }
 
-    // What the burst will draw: the game's random source is reseeded with the clock's seconds.
+    // What the burst will draw: the game's shared random source goes on from where it stands.
     struct Throw {
         eng::Vec2 target;
         float spin;
     };
     std::vector<std::vector<Throw>> expectedThrows(int ticks) {
-        eng::SeededRandom source(static_cast<uint32_t>(fixedClock().now().seconds));
+        eng::SeededRandom source(kSeed);
         auto draw = [&] { return static_cast<int>(source.next() & 0x7fffffffu); };
         std::vector<std::vector<Throw>> all;
         for (int t = 0; t < ticks; ++t) {
@@ -93,6 +96,48 @@ TEST_F(CrystalsAnimTest, TwoBurstsCreditBothAndPlayIndependently) {
     stepSeconds(2.5);
     EXPECT_EQ(scene->getChildrenCount(), 0);
     EXPECT_EQ(wallet(), 300);
+}
+
+// The burst draws from the game's shared source as it stands and reseeds nothing: a burst started in the
+// same second as another throws crystals of its own, and other draws of the game go on undisturbed.
+TEST_F(CrystalsAnimTest, ABurstLeavesTheSharedRandomSequenceAlone) {
+    auto targets = [this](CrystalsAnim* anim) {
+        std::vector<eng::Vec2> out;
+        stepSeconds(0.5);
+        for (eng::Node* crystal : childrenAtZ(anim, 1))
+            out.push_back(crystal->getPosition());
+        return out;
+    };
+    eng::RefPtr<CrystalsAnim> first(show());
+    const std::vector<eng::Vec2> firstThrows = targets(first.get());
+    first->removeFromParent();
+    ASSERT_FALSE(firstThrows.empty());
+    ASSERT_EQ(fixedClock().now().seconds, 1704110400);  // still the same second
+    eng::RefPtr<CrystalsAnim> second(show());
+    EXPECT_NE(targets(second.get()), firstThrows);
+    second->removeFromParent();
+
+    // Nothing but the bursts' own ticks has drawn: the next draw is the reference sequence's next value.
+    eng::setRandom(std::make_shared<eng::SeededRandom>(kSeed));
+    eng::SeededRandom reference(kSeed);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(eng::randomSource().next(), reference.next());
+    show();
+    EXPECT_EQ(eng::randomSource().next(), reference.next());
+}
+
+// The popup's fade at its end reaches everything on it, the thrown crystals too.
+TEST_F(CrystalsAnimTest, TheFadeReachesTheCrystals) {
+    eng::RefPtr<CrystalsAnim> anim(show());
+    stepSeconds(2.95);
+    const std::vector<eng::Node*> crystals = childrenAtZ(anim.get(), 1);
+    ASSERT_FALSE(crystals.empty());
+    eng::Node* latest = crystals.back();  // thrown at 2.9 s
+    stepSeconds(0.15);                    // the popup's fade began at 3.0 s
+    ASSERT_GT(latest->getOpacity(), 0);
+    ASSERT_LT(anim->getOpacity(), 255);
+    EXPECT_LT(latest->getDisplayedOpacity(), latest->getOpacity());
+    EXPECT_LT(anim->amountLabel->getDisplayedOpacity(), anim->amountLabel->getOpacity());
 }
 
 TEST_F(CrystalsAnimTest, MissingPicturesNeverCostTheCrystals) {

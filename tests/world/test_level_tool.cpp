@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,56 @@ TEST_F(LevelTool, RefusesWhatTheGameWouldRefuse) {
     write("short.qmproj", "abc");
     EXPECT_EQ(run("dump " + path("short.qmproj")), 1);
     EXPECT_NE(output_.find("the file is too short"), std::string::npos);
+}
+
+// The game takes the first level string that is not empty as the time limit: a bonus id there means the
+// time limit is missing (the level would last 503 s and the shop would lose the bonus).
+TEST_F(LevelTool, CheckRefusesABonusIdWhereTheTimeLimitBelongs) {
+    struct Case {
+        const char* name;
+        std::array<std::string, 5> strings;
+        const char* problem;  // nullptr when accepted
+    };
+    const Case cases[] = {
+        {"time limit, then a bonus", {"120", "503", "", "", ""}, nullptr},
+        {"no strings at all", {"", "", "", "", ""}, nullptr},
+        {"no time limit before a bonus",
+         {"", "503", "", "", ""},
+         "level string 2 of 5 (\"503\") is a bonus id but the first string that is not empty"},
+        {"a bonus in the first slot", {"510", "501", "", "", ""}, "level string 1 of 5 (\"510\")"},
+        {"a time limit of 511 s", {"511", "502", "", "", ""}, nullptr},
+        {"a number with more after it", {"", "503 s", "", "", ""}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelFile level = levelFromText(readFixture("small.txt"));
+        level.strings = c.strings;
+        const std::vector<uint8_t> bytes = bytesOf(level);
+        write("level.qmproj", std::string(bytes.begin(), bytes.end()));
+        const int status = run("check " + path("level.qmproj"));
+        if (c.problem == nullptr) {
+            EXPECT_EQ(status, 0) << output_;
+            EXPECT_EQ(output_, path("level.qmproj") + ": ok\n");
+        } else {
+            EXPECT_EQ(status, 1) << output_;
+            EXPECT_NE(output_.find(path("level.qmproj") + ": " + c.problem), std::string::npos) << output_;
+            EXPECT_NE(output_.find(": refused\n"), std::string::npos) << output_;
+        }
+    }
+}
+
+// A level in the text form handed to check or dump is named for what it is, not read as a broken binary.
+TEST_F(LevelTool, CheckAndDumpSayATextLevelIsNoProjectFile) {
+    std::string commented = "# a level\n\n" + readFixture("small.txt");
+    write("level.txt", commented);
+    for (const char* command : {"check", "dump"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(run(std::string(command) + " " + path("level.txt")), 2) << output_;
+        EXPECT_EQ(output_, path("level.txt") +
+                               ": this is a level in the text form, not a level project file; make one with "
+                               "`leveltool build " +
+                               path("level.txt") + " <level.qmproj>`\n");
+    }
 }
 
 TEST_F(LevelTool, UsageAndHelp) {

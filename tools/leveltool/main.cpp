@@ -1,7 +1,9 @@
 // leveltool: builds level project files from their text form, dumps them back, and checks them with the
 // game's own loading rules. See tools/README.md.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,10 +45,60 @@ void printProblems(const std::string& file, const std::vector<LevelFile::Problem
         std::printf("%s: %s\n", file.c_str(), p.message.c_str());
 }
 
-// Reads and checks a binary file; prints every problem. 0 accepted, 1 refused, 2 unreadable.
+// Whether the bytes are a level in the text form: no NUL byte, and the first line that is neither blank
+// nor a comment begins with "size".
+bool looksLikeText(const std::string& bytes) {
+    if (bytes.find('\0') != std::string::npos) return false;
+    size_t begin = 0;
+    while (begin < bytes.size()) {
+        size_t end = bytes.find('\n', begin);
+        if (end == std::string::npos) end = bytes.size();
+        const std::string line = bytes.substr(begin, end - begin);
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first != std::string::npos && line[first] != '#') return line.compare(first, 4, "size") == 0;
+        begin = end + 1;
+    }
+    return false;
+}
+
+// The value of a level string that holds exactly a decimal number, or false.
+bool numberIn(const std::string& text, long& value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 10);
+    return errno == 0 && end != text.c_str() && *end == '\0';
+}
+
+// The game reads the first level string that is not empty as the time limit and the later ones as the
+// shop's suggestions. A level whose first such string is a bonus id has lost its time limit: the level
+// would last that many seconds and the shop would not offer the bonus.
+std::vector<std::string> levelStringProblems(const LevelFile& level) {
+    for (size_t slot = 0; slot < level.strings.size(); ++slot) {
+        const std::string& text = level.strings[slot];
+        if (text.empty()) continue;
+        long value = 0;
+        if (!numberIn(text, value) || value < 501 || value > 510) return {};
+        return {
+            "level string " + std::to_string(slot + 1) + " of " + std::to_string(level.strings.size()) +
+            " (\"" + text + "\") is a bonus id but the first string that is not empty: the game would take " +
+            "it as the time limit (" + text + " s) and the shop would lose it; give the time limit first"};
+    }
+    return {};
+}
+
+// Reads and checks a binary file; prints every problem. 0 accepted, 1 refused, 2 unreadable or a level in
+// the text form.
 int load(const std::string& path, LevelFile& level) {
     std::string bytes;
     if (!readFile(path, bytes)) return 2;
+    if (looksLikeText(bytes)) {
+        std::fprintf(stderr,
+                     "%s: this is a level in the text form, not a level project file; make one with "
+                     "`leveltool build %s <level.qmproj>`\n",
+                     path.c_str(), path.c_str());
+        return 2;
+    }
     std::vector<LevelFile::Problem> problems;
     const bool ok =
         LevelFile::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), level, problems);
@@ -89,7 +141,13 @@ int check(int count, char** files) {
     int worst = 0;
     for (int i = 0; i < count; ++i) {
         LevelFile level;
-        const int status = load(files[i], level);
+        int status = load(files[i], level);
+        if (status == 0) {
+            for (const std::string& problem : levelStringProblems(level)) {
+                std::printf("%s: %s\n", files[i], problem.c_str());
+                status = 1;
+            }
+        }
         if (status == 0) std::printf("%s: ok\n", files[i]);
         if (status == 1) std::printf("%s: refused\n", files[i]);
         worst = std::max(worst, status);

@@ -10,15 +10,13 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
-#include "fight/FightScene.h"
 #include "level/GameScene.h"
 #include "level/Gui.h"
+#include "player/Finger.h"
 #include "player/LevelView.h"
 #include "player/SceneProbe.h"
-#include "player/TouchInput.h"
 #include "services/BonusActivation.h"
 #include "services/Utils.h"
-#include "store/ShopScene.h"
 #include "world/Actor.h"
 #include "world/EnemyKind.h"
 #include "world/Items.h"
@@ -29,8 +27,6 @@ namespace player {
 
 namespace {
 
-// Button handlers accept a tap only more than 0.1 s after the last one they took.
-constexpr double kPressGap = 0.2;
 // Points between two drawn points: the drawer drops a point 8 points or less from the last one, 16 once
 // the stroke has snapped onto an object.
 constexpr float kStrokeStep = 22.f;
@@ -57,38 +53,23 @@ constexpr double kAvoidSeconds = 6.0;
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(TouchInput& input, int attempts)
-    : input_(input), attempts_(attempts), fight_(input), planner_(hazards_) {}
+AutoPlayer::AutoPlayer(Finger& finger, int attempts)
+    : finger_(finger), attempts_(attempts), planner_(hazards_) {}
 
-void AutoPlayer::frame(double now, int failures, FollowUp followUp) {
-    const double dt = now - now_;
-    now_ = now;
-    if (GameScene* g = runningLayer<GameScene>(); g != nullptr && g == level_) hazards_.watch(g, dt);
-    if (stroke_.active()) {
-        continueStroke();
-        return;
-    }
-    if (auto* fight = runningLayer<FightScene>()) {
-        // The level waits on the fight: no lack of progress there.
-        lastProgress_ = now_;
-        lastItem_ = now_;
-        fight_.frame(fight, now);
-        return;
-    }
-    if (auto* shop = runningLayer<ShopScene>()) {
-        press(shop->playButton);
-        return;
-    }
-    if (GameScene* g = runningLayer<GameScene>()) playLevel(g, failures, followUp);
+void AutoPlayer::watch(GameScene* g) {
+    const double dt = finger_.now() - now_;
+    now_ = finger_.now();
+    if (g == level_) hazards_.watch(g, dt);
+}
+
+void AutoPlayer::waitOnFight() {
+    now_ = finger_.now();
+    lastProgress_ = now_;
+    lastItem_ = now_;
 }
 
 bool AutoPlayer::press(const eng::MenuItem* item) {
-    if (now_ - lastPress_ < kPressGap) return false;
-    const std::optional<eng::Vec2> point = pressPoint(item);
-    if (!point) return false;
-    input_.tap(*point);
-    lastPress_ = now_;
-    return true;
+    return finger_.press(item);
 }
 
 void AutoPlayer::startStroke(std::vector<eng::Vec2> points) {
@@ -110,24 +91,10 @@ void AutoPlayer::startStroke(std::vector<eng::Vec2> points) {
         }
         if (!found) return;
     }
-    stroke_.points = std::move(points);
-    stroke_.next = 1;
-    input_.down(stroke_.points.front());
+    finger_.stroke(std::move(points));
 }
 
-void AutoPlayer::continueStroke() {
-    // One point a frame: the drawer takes a point only more than 10 ms after the last one.
-    if (stroke_.next + 1 < stroke_.points.size()) {
-        input_.move(stroke_.points[stroke_.next++]);
-        return;
-    }
-    input_.move(stroke_.points.back());
-    input_.up(stroke_.points.back());
-    stroke_.next = stroke_.points.size() + 1;
-    strokeEnded_ = now_;
-}
-
-void AutoPlayer::playLevel(GameScene* g, int failures, FollowUp followUp) {
+void AutoPlayer::play(GameScene* g, int failures, FollowUp followUp) {
     if (g != level_) {
         level_ = g;
         plannedExit_ = nullptr;
@@ -239,12 +206,12 @@ void AutoPlayer::giveUp(GameScene* g) {
 }
 
 bool AutoPlayer::routeDue(const GameScene* g) const {
-    if (now_ - strokeEnded_ < 0.1) return false;  // the hero starts walking a frame after the stroke
+    if (now_ - finger_.strokeEnded() < 0.1) return false;  // the hero starts walking a frame after the stroke
     const MainActor* hero = g->hero.get();
     if (standing(hero) || hero->isHiding) return true;
-    if (now_ - strokeEnded_ >= kSafetySeconds && !planner_.routeSafe(g)) return true;
-    if (now_ - strokeEnded_ >= kReplanSeconds && hero->routeQueue.empty()) return true;
-    if (now_ - strokeEnded_ < kThreatReplanSeconds || hero->isImmortal) return false;
+    if (now_ - finger_.strokeEnded() >= kSafetySeconds && !planner_.routeSafe(g)) return true;
+    if (now_ - finger_.strokeEnded() >= kReplanSeconds && hero->routeQueue.empty()) return true;
+    if (now_ - finger_.strokeEnded() < kThreatReplanSeconds || hero->isImmortal) return false;
     const float threat = kThreatTiles * static_cast<float>(g->tiledMap->tileSize);
     for (const Actor* enemy : g->enemiesInOrder())
         if (!enemy->isStunned && enemy->getPosition().distance(hero->getPosition()) < threat) return true;
@@ -267,7 +234,7 @@ void AutoPlayer::leaveDoor(GameScene* g) {
             }
         }
     }
-    if (door == nullptr || now_ - lastPress_ < kPressGap) return;
+    if (door == nullptr || !finger_.ready()) return;
     const eng::Vec2 screen = toScreen(g->levelLayer, door->getPosition());
     if (onScreen(screen, kScreenMargin)) {
         // Every door of the colour within reach of the tap is offered it in turn, and the first takes him
@@ -291,8 +258,7 @@ void AutoPlayer::leaveDoor(GameScene* g) {
             }
             if (tap) break;
         }
-        input_.tap(tap ? *tap : screen);
-        lastPress_ = now_;
+        finger_.tapNow(tap ? *tap : screen);
         plannedExit_ = nullptr;
         return;
     }
@@ -307,7 +273,7 @@ void AutoPlayer::leaveDoor(GameScene* g) {
     for (int i = 0; i <= 6; ++i)
         points.push_back(from + shift * (static_cast<float>(i) / 6.f));
     startStroke(points);
-    lastPress_ = now_;
+    finger_.pace();
 }
 
 std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& plan,

@@ -1,8 +1,8 @@
-// The built-in player: looks at the screen and plays with the finger, like a person would. In a level it
-// closes the tutorial panels, draws the hero's route in short strokes as its LevelPlanner plans them, taps
-// the door to leave by, revives or replays after a death, and presses the end panel's next or exit button;
-// in the pre-level shop it presses PLAY. A try that gets nowhere for a long time is given up through the
-// pause panel's exit.
+// The built-in player's hand in a level: looks at the screen and plays with the finger, like a person would.
+// It closes the tutorial panels, draws the hero's route in short strokes as its LevelPlanner plans them,
+// taps the door to leave by, revives or replays after a death (or, out of tries, leaves), skips the trophy
+// popup and presses the end panel's next or exit button. A try that gets nowhere for a long time is given
+// up through the pause panel's exit.
 #pragma once
 
 #include <functional>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/Geometry.h"
-#include "player/FightPlayer.h"
 #include "player/HazardClock.h"
 #include "player/LevelPlanner.h"
 #include "player/RoutePlanner.h"
@@ -24,13 +23,12 @@ class Items;
 
 namespace player {
 
-class TouchInput;
+class Finger;
 
 // What to do on the end panel of a won level.
 enum class FollowUp {
-    Next,   // the next-level button: the next level in the world is the next one to play
-    Leave,  // the exit button: another level comes next
-    Stay,   // nothing: the run is over
+    Next,   // the next-level button: what follows in the world (the next level, or the boss) comes next
+    Leave,  // the exit button: something elsewhere comes next
 };
 
 class AutoPlayer {
@@ -40,11 +38,15 @@ class AutoPlayer {
     // Seconds without taking a key, gem or sandwich after which a try is given up.
     static constexpr double kNoItemSeconds = 120.0;
 
-    AutoPlayer(TouchInput& input, int attempts);
+    AutoPlayer(Finger& finger, int attempts);
 
-    // One frame of play, before the engine steps it. `failures` is how many tries of the level have
+    // Watches the level `g` for a frame: every frame the level is up, also while the finger is busy.
+    void watch(GameScene* g);
+    // One frame of play of the level, with the finger free. `failures` is how many tries of the level have
     // failed so far (the death on the revive panel included).
-    void frame(double now, int failures, FollowUp followUp);
+    void play(GameScene* g, int failures, FollowUp followUp);
+    // A fight pushed over the level is on: the level waits on it, which is no lack of progress.
+    void waitOnFight();
     // A new level scene is up (possibly at the address of the last one): what was known of it is dropped.
     void levelStarted() { level_ = nullptr; }
     // Called when the player gives a try up (with the reason), before it leaves the level.
@@ -53,18 +55,10 @@ class AutoPlayer {
     }
 
   private:
-    struct Stroke {
-        std::vector<eng::Vec2>
-            points;  // screen points: down at the first, one move per frame, up at the last
-        size_t next = 0;
-        bool active() const { return next > 0 && next <= points.size(); }
-    };
-
-    void playLevel(GameScene* g, int failures, FollowUp followUp);
     // Taps the item when it can be pressed now; false when it cannot.
     bool press(const eng::MenuItem* item);
+    // A stroke whose first point is moved off any button it would press.
     void startStroke(std::vector<eng::Vec2> points);
-    void continueStroke();
 
     void handleRevive(GameScene* g, int failures);
     void leaveDoor(GameScene* g);
@@ -75,16 +69,12 @@ class AutoPlayer {
     void watchProgress(const GameScene* g);
     void giveUp(GameScene* g);
 
-    TouchInput& input_;
+    Finger& finger_;
     int attempts_;
     HazardClock hazards_;
-    FightPlayer fight_;
     LevelPlanner planner_;
     std::function<void(const std::string&)> onGiveUp_;
     double now_ = 0;
-    double lastPress_ = -1;
-    Stroke stroke_;
-    double strokeEnded_ = -1;
     double nextPlan_ = 0;  // no planning before this time
 
     // The level being played, to notice a new one.

@@ -9,7 +9,7 @@
 #include "fight/Bubble.h"
 #include "fight/FightScene.h"
 #include "fight/FightTypes.h"
-#include "player/TouchInput.h"
+#include "player/Finger.h"
 
 namespace player {
 
@@ -46,7 +46,7 @@ void FightPlayer::frame(FightScene* fight, double now) {
     if (!dismissing && fight->fightEvent != FightEvent::Play) return;
     Bubble* target = choose(fight, bubbles);
     if (target != nullptr) {
-        input_.tap(fight->convertToWorldSpace(target->getPosition()));
+        finger_.tapNow(fight->convertToWorldSpace(target->getPosition()));
         lastTap_ = now;
         return;
     }
@@ -56,7 +56,7 @@ void FightPlayer::frame(FightScene* fight, double now) {
     for (float x = size.width / 2; x < size.width; x += 60.f) {
         const eng::Vec2 p(x, size.height / 2);
         if (std::none_of(bubbles.begin(), bubbles.end(), [&](const Bubble* b) { return b->isInside(p); })) {
-            input_.tap(fight->convertToWorldSpace(p));
+            finger_.tapNow(fight->convertToWorldSpace(p));
             lastTap_ = now;
             return;
         }

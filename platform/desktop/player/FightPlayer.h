@@ -13,11 +13,11 @@ class FightScene;
 
 namespace player {
 
-class TouchInput;
+class Finger;
 
 class FightPlayer {
   public:
-    explicit FightPlayer(TouchInput& input) : input_(input) {}
+    explicit FightPlayer(Finger& finger) : finger_(finger) {}
 
     // One frame of the fight, before the engine steps it.
     void frame(FightScene* fight, double now);
@@ -30,7 +30,7 @@ class FightPlayer {
     // A bubble lies over the pause button: a tap there would quit the fight.
     bool overPause(const FightScene* fight, const eng::Vec2& point) const;
 
-    TouchInput& input_;
+    Finger& finger_;
     double lastTap_ = -1;
 };
 

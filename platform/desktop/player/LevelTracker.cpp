@@ -60,7 +60,10 @@ void LevelTracker::observe() {
         scene_ = nullptr;
         layer_ = nullptr;
         left_ = true;
-        if (won_) close(LevelResult::Won, "");
+        if (won_)
+            close(LevelResult::Won, "");
+        else
+            leftUnwon();
     }
 
     if (auto* error = runningLayer<LevelErrorLayer>(); error != nullptr && error != lastError_.get()) {
@@ -108,7 +111,24 @@ void LevelTracker::follow(GameScene* layer) {
     scene_ = dynamic_cast<eng::Scene*>(layer->getParent());
     layer_ = scene_ ? layer : nullptr;
     wasDying_ = false;
+    failuresAtEntry_ = failures_;
     ++serial_;
+}
+
+void LevelTracker::leftUnwon() {
+    if (!open_) return;
+    if (failures_ == failuresAtEntry_) countGiveUp("left the level");
+    if (failures_ >= attempts_) close(LevelResult::Lost, "out of attempts: " + reports_.back().note);
+}
+
+void LevelTracker::addUnreached(const LevelRef& level, const std::string& note) {
+    if (open_) close(LevelResult::Unfinished, "left");
+    LevelReport report;
+    report.level = level;
+    report.attempts = 0;
+    report.note = note;
+    reports_.push_back(report);
+    if (onClose_) onClose_(reports_.back());
 }
 
 void LevelTracker::openRecord(const LevelRef& level) {
@@ -179,6 +199,7 @@ void LevelTracker::close(LevelResult result, const std::string& note) {
     }
     open_ = false;
     won_ = false;
+    if (onClose_) onClose_(report);
 }
 
 }  // namespace player

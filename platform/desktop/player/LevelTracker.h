@@ -1,8 +1,10 @@
 // Watches the screens frame by frame and keeps the record of every level played: which level came up,
-// each death, the finish with its stars, time and gems, and when the level scene went away. It only looks;
-// whoever plays decides what happens next.
+// each death, the finish with its stars, time and gems, and when the level scene went away (a level left
+// without a win comes up again as the next try of its record, until its tries are used up). It only
+// looks; whoever plays decides what happens next.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@ namespace player {
 
 class LevelTracker {
   public:
+    // A level left without a win after `attempts` failed tries is lost.
+    explicit LevelTracker(int attempts) : attempts_(attempts) {}
+
     // Looks at the screens after a frame.
     void observe();
     // One line of the game's log: the reason a level cannot be built is taken from it.
@@ -42,6 +47,12 @@ class LevelTracker {
     void countGiveUp(const std::string& why);
     // Closes the open record: as won when it was won, else with `result` and `note`.
     void close(LevelResult result, const std::string& note);
+    // A record of a level the run never got to play.
+    void addUnreached(const LevelRef& level, const std::string& note);
+    // Called with every record as it closes.
+    void setCloseListener(std::function<void(const LevelReport&)> listener) {
+        onClose_ = std::move(listener);
+    }
 
     const std::vector<LevelReport>& reports() const { return reports_; }
 
@@ -50,6 +61,9 @@ class LevelTracker {
     void follow(GameScene* layer);
     void update();
     void finishWon();
+    // The level's scene went away without a win: a leave without a failure is a give-up, and the last
+    // allowed failure loses the level.
+    void leftUnwon();
 
     eng::RefPtr<eng::Scene> scene_;           // kept to tell when the director lets go of it
     GameScene* layer_ = nullptr;              // valid while scene_ is held
@@ -59,9 +73,12 @@ class LevelTracker {
     bool won_ = false;
     bool wasDying_ = false;
     bool left_ = false;
+    int attempts_;
     int failures_ = 0;
+    int failuresAtEntry_ = 0;  // failures when the level scene came up
     int serial_ = 0;
     std::string unplayableReason_;
+    std::function<void(const LevelReport&)> onClose_;
 };
 
 // The level named by Utils' selection (the level a new level scene is built for).

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <thread>
@@ -16,21 +16,24 @@
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "engine/SceneDump.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Transition.h"
 #include "engine/UserDefault.h"
 #include "fight/FightScene.h"
+#include "frontend/DailyLogin.h"
+#include "frontend/LevelSelectionScene.h"
+#include "frontend/MenuScene.h"
 #include "level/GameScene.h"
-#include "level/LevelErrorLayer.h"
-#include "player/AutoPlayer.h"
+#include "player/BossTracker.h"
+#include "player/GamePlayer.h"
+#include "player/Journey.h"
 #include "player/LevelTracker.h"
 #include "player/ProgressBar.h"
+#include "player/SavedStart.h"
 #include "player/SceneProbe.h"
+#include "player/ScreenLog.h"
 #include "player/TouchInput.h"
 #include "player/TouchScript.h"
 #include "services/GameApplication.h"
 #include "services/Utils.h"
-#include "store/ShopScene.h"
 #include "world/MainActor.h"
 #include "world/TiledMap.h"
 
@@ -38,64 +41,80 @@ namespace player {
 
 namespace {
 
-// How long a won level's end panel may take to answer before the run goes on without it.
-constexpr double kEndPanelSeconds = 10.0;
-// How long a give-up through the pause panel may take before the level is left the short way.
-constexpr double kGiveUpSeconds = 15.0;
-// A level that shows no change at all for this long (a panel whose buttons never answer, a fight that
-// never ends) is left: the try counts as failed.
-constexpr double kWatchdogSeconds = 90.0;
-// How long a fight may run before the run gives its level up.
-constexpr double kFightSeconds = 240.0;
 // After the last scripted touch, how long the level may still take to end.
 constexpr double kScriptGraceSeconds = 30.0;
-constexpr float kLevelTransitionSeconds = 0.5f;
+// The menu is looked at this long before an errand that ends there counts as done.
+constexpr double kMenuSettleSeconds = 0.5;
 
-// Loads every atlas of the asset directories that nothing has loaded yet. The splash screen does this on
-// a device; until the game's own splash does, the run does it, or every sprite would be empty.
-void loadAtlases() {
-    eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
-    for (const std::string& dir : eng::FileUtils::getInstance()->getSearchPaths()) {
-        std::error_code error;
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir, error))
-            if (entry.path().extension() == ".plist") names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        for (const std::string& name : names)
-            if (!cache->isSpriteFramesWithFileLoaded(name)) cache->addSpriteFramesWithFile(name);
-    }
+bool starred(int world, int level) {
+    return Utils::sharedUtils()->getSavedWorldLevel(world, level, "saved_stars", 0) > 0;
 }
 
-bool followsInWorld(const LevelRef& from, const LevelRef& to) {
-    return from.world == to.world && to.level == from.level + 1;
+// Why the game will not let the player start the errand now ("" when it will). A night follows a boss
+// fight; there is none without one.
+std::string unreachable(const Errand& errand, const std::vector<BossReport>& bosses) {
+    const int world = errand.level.worldIndex();
+    if (errand.kind == ErrandKind::Night) {
+        for (const BossReport& boss : bosses)
+            if (boss.world == errand.level.world && boss.attempts > 0) return "";
+        return "no boss fought";
+    }
+    if (errand.kind == ErrandKind::Level) {
+        if (!LevelSelectionScene::worldIsOpen(world))
+            return "world " + std::to_string(errand.level.world) + " is closed";
+        if (errand.level.level > 1 && !starred(world, errand.level.levelIndex() - 1))
+            return "level " + LevelRef{errand.level.world, errand.level.level - 1}.name() + " is not won";
+    } else if (errand.kind == ErrandKind::Boss) {
+        if (!starred(world, LevelSelectionScene::kLevelCount - 1))
+            return "level " + LevelRef{errand.level.world, LevelSelectionScene::kLevelCount}.name() +
+                   " is not won";
+    }
+    return "";
+}
+
+// The main menu is up, shown for a moment, with no daily reward waiting on it.
+bool menuSettled(double shownFor) {
+    const MenuScene* menu = runningLayer<MenuScene>();
+    if (menu == nullptr || shownFor < kMenuSettleSeconds) return false;
+    for (const eng::Node* child : menu->getChildren())
+        if (dynamic_cast<const DailyLogin*>(child) != nullptr) return false;
+    return true;
+}
+
+int storedWallet() {
+    return eng::UserDefault::getInstance()->getIntegerForKey(kWalletKey, kWalletDefault);
 }
 
 }  // namespace
 
 struct PlayerLoop::Run {
     explicit Run(const PlayerOptions& options)
-        : input([this] { return now; }),
-          player(input, options.attempts),
+        : journey(options.levels),
+          input([this] { return now; }),
+          player(input, options.attempts, screens),
+          tracker(options.attempts),
+          bosses(options.attempts),
           progress(options.progress == ProgressMode::On ||
                        (options.progress == ProgressMode::Auto && isatty(STDERR_FILENO) != 0),
                    stderr) {}
 
     std::shared_ptr<eng::FixedClock> clock = std::make_shared<eng::FixedClock>();
     double now = 0;  // seconds of game time since the start of the run
+    Journey journey;
     TouchInput input;
-    AutoPlayer player;
+    ScreenLog screens;
+    GamePlayer player;
     LevelTracker tracker;
+    BossTracker bosses;
     TouchScript script;
     bool scripted = false;
     std::ofstream record;
     ProgressBar progress;
-    size_t printed = 0;      // reports printed so far
-    size_t next = 0;         // the next level of the selection to play
-    size_t seenRecords = 0;  // records the tracker had last frame
-    double wonAt = -1;
-    double givingUpSince = -1;
-    double fightSince = -1;
+    bool errandBegun = false;  // the journey's current errand has been checked and started
+    bool nightDone = false;    // the current night errand's night has passed
     int levelSerial = 0;
+    RunTotals totals;
+    int wallet = 0;
     double lastActivity = 0;
     int activityMark = -1;
     eng::Vec2 activityPoint;
@@ -115,41 +134,91 @@ const std::vector<LevelReport>& PlayerLoop::reports() const {
     return run_ ? run_->tracker.reports() : none;
 }
 
-void PlayerLoop::startLevel(const LevelRef& level) {
-    Utils::sharedUtils()->setLevel(level.worldIndex(), level.levelIndex());
-    eng::Director::getInstance()->pushScene(
-        eng::TransitionMoveInR::create(kLevelTransitionSeconds, GameScene::scene()));
-    run_->wonAt = -1;
-    run_->givingUpSince = -1;
-    run_->lastActivity = run_->now;
+const std::vector<BossReport>& PlayerLoop::bossReports() const {
+    static const std::vector<BossReport> none;
+    return run_ ? run_->bosses.reports() : none;
 }
 
-bool PlayerLoop::screenSettled() const {
-    eng::Director* director = eng::Director::getInstance();
-    return !director->isInTransition() && !director->hasPendingSceneChange() &&
-           runningLayer<GameScene>() == nullptr && runningLayer<ShopScene>() == nullptr &&
-           runningLayer<LevelErrorLayer>() == nullptr;
+const RunTotals& PlayerLoop::totals() const {
+    static const RunTotals none;
+    return run_ ? run_->totals : none;
 }
 
-void PlayerLoop::printReports(bool all) {
+void PlayerLoop::night() {
     Run& r = *run_;
-    const std::vector<LevelReport>& reports = r.tracker.reports();
-    const size_t closed = all || r.tracker.open() == nullptr ? reports.size() : reports.size() - 1;
-    for (; r.printed < closed; ++r.printed) {
-        r.progress.clear();
-        out_ << formatLevelLine(reports[r.printed]) << "\n";
-        out_.flush();
+    r.app->applicationDidEnterBackground();
+    r.clock->advance(static_cast<double>(kNightSeconds));
+    r.app->applicationWillEnterForeground();
+    r.nightDone = true;
+    r.screens.event("night: the game rests in the background until the next day");
+    if (r.record.is_open()) r.record << TouchScript::format({r.now, TouchPhase::Night, {}}) << "\n";
+}
+
+void PlayerLoop::followErrands() {
+    Run& r = *run_;
+    while (const Errand* errand = r.journey.current()) {
+        if (!r.errandBegun) {
+            const std::string why = unreachable(*errand, r.bosses.reports());
+            if (!why.empty()) {
+                if (errand->kind == ErrandKind::Level)
+                    r.tracker.addUnreached(errand->level, "not reached: " + why);
+                if (errand->kind == ErrandKind::Boss)
+                    r.bosses.addUnreached(errand->level.world, "not reached: " + why);
+                r.journey.advance();
+                continue;
+            }
+            r.errandBegun = true;
+            r.nightDone = false;
+            if (errand->kind == ErrandKind::TrophyRoom) r.player.trophies().reset();
+        }
+        bool done = false;
+        switch (errand->kind) {
+            case ErrandKind::Level: {
+                // Each level is played in one record: the errand is done once it is closed.
+                const std::vector<LevelReport>& reports = r.tracker.reports();
+                for (size_t i = 0; i < reports.size(); ++i)
+                    if (reports[i].level == errand->level && &reports[i] != r.tracker.open()) done = true;
+                if (!done && !r.player.map().blocked().empty()) {
+                    r.tracker.addUnreached(errand->level, "not reached: " + r.player.map().blocked());
+                    done = true;
+                }
+                break;
+            }
+            case ErrandKind::Boss:
+                for (const BossReport& report : r.bosses.reports())
+                    if (report.world == errand->level.world && &report != r.bosses.open()) done = true;
+                if (!done && !r.player.map().blocked().empty()) {
+                    r.bosses.addUnreached(errand->level.world, "not reached: " + r.player.map().blocked());
+                    done = true;
+                }
+                break;
+            case ErrandKind::Night:
+                // The player stops on the map after the boss, and goes back to the menu the next day.
+                if (!r.nightDone && runningLayer<LevelSelectionScene>() != nullptr &&
+                    r.player.shownFor() >= kMenuSettleSeconds)
+                    night();
+                done = r.nightDone && menuSettled(r.player.shownFor());
+                break;
+            case ErrandKind::TrophyRoom:
+                done = r.player.trophies().done() && menuSettled(r.player.shownFor());
+                break;
+        }
+        if (!done) return;
+        r.player.map().clearBlocked();
+        r.journey.advance();
+        r.errandBegun = false;
+        r.lastActivity = r.now;
     }
 }
 
 void PlayerLoop::noteActivity() {
     Run& r = *run_;
+    // A screen just come up, or a fight in play (fights end by their clock, or by the player's quit).
+    if (r.player.shownFor() <= 0 || runningLayer<FightScene>() != nullptr) r.lastActivity = r.now;
     const GameScene* level = r.tracker.level();
     const LevelReport* open = r.tracker.open();
-    if (level == nullptr || open == nullptr || level->hero == nullptr) {
-        r.lastActivity = r.now;
-        return;
-    }
+    if (level == nullptr || open == nullptr || level->hero == nullptr) return;
+    // In a level: a key, a gem, a failure or the win, or the hero a tile away from where he was.
     const int mark = open->keys + open->gems + 100 * r.tracker.failures() + (r.tracker.won() ? 10000 : 0);
     const eng::Vec2 at = level->hero->getPosition();
     const float tile = level->tiledMap != nullptr ? static_cast<float>(level->tiledMap->tileSize) : 32.f;
@@ -160,10 +229,32 @@ void PlayerLoop::noteActivity() {
     }
 }
 
+void PlayerLoop::countCrystals() {
+    Run& r = *run_;
+    const int wallet = storedWallet();
+    if (wallet > r.wallet) r.totals.crystalsEarned += wallet - r.wallet;
+    if (wallet < r.wallet) r.totals.crystalsSpent += r.wallet - wallet;
+    r.wallet = wallet;
+}
+
+void PlayerLoop::printLines() {
+    Run& r = *run_;
+    for (const ScreenLog::Line& line : r.screens.take()) {
+        if (line.screen && !options_.screens) continue;
+        r.progress.clear();
+        out_ << line.text << "\n";
+    }
+    out_.flush();
+}
+
 bool PlayerLoop::scriptFrame() {
     Run& r = *run_;
-    for (const TouchEvent& event : r.script.take(r.now))
-        r.input.inject(event);
+    for (const TouchEvent& event : r.script.take(r.now)) {
+        if (event.phase == TouchPhase::Night)
+            night();
+        else
+            r.input.inject(event);
+    }
     if (!r.script.finished()) return false;
     const GameScene* level = r.tracker.level();
     const bool ended =
@@ -177,85 +268,47 @@ bool PlayerLoop::scriptFrame() {
 
 bool PlayerLoop::playerFrame() {
     Run& r = *run_;
-    eng::Director* director = eng::Director::getInstance();
-    const std::vector<LevelRef>& levels = options_.levels;
-    LevelReport* open = r.tracker.open();
-    const GameScene* level = r.tracker.level();
-
-    // The level's scene went away without a win: try it again, or count it lost.
-    if (open != nullptr && !r.tracker.won() && level == nullptr && screenSettled()) {
-        if (r.tracker.failures() < options_.attempts && r.tracker.failures() > 0) {
-            startLevel(open->level);
-        } else {
-            r.tracker.close(LevelResult::Lost,
-                            r.tracker.failures() > 0 ? "out of attempts: " + open->note : "left");
-            open = nullptr;
-        }
+    followErrands();
+    if (r.journey.finished()) {
+        r.stopReason = "every errand done";
+        return true;
     }
-    const bool more = r.next < levels.size();
-    if (open != nullptr && r.tracker.won()) {
-        const bool ready = level != nullptr && level->endPanelReady;
-        if (!more && (ready || r.now - r.wonAt > kEndPanelSeconds)) {
-            r.stopReason = "every level played";
-            return true;
-        }
-        // An end panel whose buttons never answer: go on without it, as the map would.
-        if (more && level != nullptr && r.now - r.wonAt > kEndPanelSeconds) {
-            open->note = "the end panel's buttons did not answer: left without them";
-            r.tracker.close(LevelResult::Won, "");
-            open = nullptr;
-            director->popScene();
-            r.wonAt = -1;
-            return false;
-        }
+    if (r.now - r.lastActivity > kStandstillSeconds) {
+        r.stopReason = "stuck: the screen showed no change for " +
+                       std::to_string(static_cast<int>(kStandstillSeconds)) + " s";
+        return true;
     }
-    if (open == nullptr && screenSettled()) {
-        if (!more) {
-            r.stopReason = "every level played";
-            return true;
-        }
-        startLevel(levels[r.next]);
-        return false;
+    Aim aim;
+    aim.errand = r.journey.current();
+    if (aim.is(ErrandKind::Level)) {
+        const LevelReport* open = r.tracker.open();
+        aim.failures = open != nullptr && open->level == aim.errand->level ? r.tracker.failures() : 0;
+        const Errand* next = r.journey.following();
+        const LevelRef& at = aim.errand->level;
+        const bool nextLevel = next != nullptr && next->kind == ErrandKind::Level &&
+                               next->level.world == at.world && next->level.level == at.level + 1;
+        const bool boss = next != nullptr && next->kind == ErrandKind::Boss;
+        aim.followUp = nextLevel || boss ? FollowUp::Next : FollowUp::Leave;
+    } else if (aim.is(ErrandKind::Boss)) {
+        const BossReport* open = r.bosses.open();
+        aim.failures = open != nullptr && open->world == aim.errand->level.world ? r.bosses.failures() : 0;
     }
-    // A fight ends by its clock at the latest (two minutes, with hints and events on top); one that has had
-    // far longer without ending leaves the level unplayable.
-    if (runningLayer<FightScene>() != nullptr) {
-        if (r.fightSince < 0) r.fightSince = r.now;
-        if (open != nullptr && r.now - r.fightSince > kFightSeconds) {
-            r.tracker.close(LevelResult::NotPlayable, "the reaper fight did not end within " +
-                                                          std::to_string(static_cast<int>(kFightSeconds)) +
-                                                          " s");
-            director->popScene();  // the fight, then the level below it
-            director->popScene();
-            r.fightSince = -1;
-            return false;
-        }
-        r.lastActivity = r.now;  // a fight in play is no standstill of its level
-        r.player.frame(r.now, r.tracker.failures(), FollowUp::Stay);
-        return false;
-    }
-    r.fightSince = -1;
-    // A give-up that the pause panel does not carry out: leave the level the short way.
-    if (r.givingUpSince >= 0 && level != nullptr && r.now - r.givingUpSince > kGiveUpSeconds) {
-        if (open != nullptr) open->note += " (the pause panel did not take the player out)";
-        director->popScene();
-        r.givingUpSince = -1;
-        return false;
-    }
-    // Nothing has changed for far too long: leave the level the short way; the try counts as failed.
-    if (open != nullptr && level != nullptr && !r.tracker.won() &&
-        r.now - r.lastActivity > kWatchdogSeconds) {
-        r.tracker.countGiveUp("stuck: the level showed no change for " +
-                              std::to_string(static_cast<int>(kWatchdogSeconds)) + " s");
-        director->popScene();
-        r.lastActivity = r.now;
-        return false;
-    }
-    FollowUp followUp = FollowUp::Stay;
-    if (open != nullptr && more)
-        followUp = followsInWorld(open->level, levels[r.next]) ? FollowUp::Next : FollowUp::Leave;
-    r.player.frame(r.now, r.tracker.failures(), followUp);
+    r.player.frame(aim);
     return false;
+}
+
+bool PlayerLoop::allWon() const {
+    const Run& r = *run_;
+    const std::vector<LevelReport>& levels = r.tracker.reports();
+    bool won = !levels.empty();
+    for (const LevelReport& report : levels)
+        won = won && report.result == LevelResult::Won;
+    if (r.scripted) return won;
+    for (const BossReport& report : r.bosses.reports())
+        won = won && report.result == LevelResult::Won;
+    // Everything the journey leads to must be there.
+    return won && levels.size() == r.journey.levels().size() &&
+           r.bosses.reports().size() == static_cast<size_t>(r.journey.bossCount());
 }
 
 int PlayerLoop::run() {
@@ -305,27 +358,32 @@ int PlayerLoop::run() {
             err << line << "\n";
         },
         showLog ? eng::LogFilter() : eng::LogFilter(&LevelTracker::wantsLog));
-    r.player.setGiveUpListener([&r](const std::string& why) {
-        r.tracker.countGiveUp(why);
-        r.givingUpSince = r.now;
-    });
+    r.player.levelPlayer().setGiveUpListener([&r](const std::string& why) { r.tracker.countGiveUp(why); });
+    r.tracker.setCloseListener(
+        [&r](const LevelReport& report) { r.screens.record(formatLevelLine(report)); });
+    r.bosses.setCloseListener([&r](const BossReport& report) { r.screens.record(formatBossLine(report)); });
 
-    // The entry hook's work on a device: one application object, which starts the game.
+    // What the player did before this run, when the selection starts later in the game.
+    const SavedStart& saved = r.journey.savedStart();
+    if (!saved.empty()) {
+        writeSavedStart(saved);
+        out_ << "saved game: " << saved.describe()
+             << " done, written before the launch (three stars a level)\n";
+    }
+    r.wallet = storedWallet();
+    r.totals.bosses = r.journey.bossCount();
+
+    // The entry hook's work on a device: one application object, which starts the game on its splash.
     r.app = std::make_unique<GameApplication>();
     if (r.app->run() != 0) {
         err_ << "tavo_player: launching failed\n";
         return 1;
     }
-    loadAtlases();
 
     eng::Director* director = eng::Director::getInstance();
     const int64_t frameMicros = eng::toMicros(director->getAnimationInterval());
     const auto started = std::chrono::steady_clock::now();
-    const std::vector<LevelRef>& levels = options_.levels;
-    if (r.scripted && !levels.empty()) {
-        startLevel(levels.front());
-        r.next = 1;
-    }
+    const size_t levelCount = std::max<size_t>(r.journey.levels().size(), 1);
 
     while (true) {
         if (director->isEnded()) {
@@ -336,23 +394,20 @@ int PlayerLoop::run() {
             r.stopReason = "frame limit";
             break;
         }
+        r.screens.observe();
         r.tracker.observe();
-        // A level reached through the end panel's next button is the next one of the selection.
-        if (r.tracker.reports().size() > r.seenRecords) {
-            r.seenRecords = r.tracker.reports().size();
-            if (r.next < levels.size() && r.tracker.reports().back().level == levels[r.next]) ++r.next;
-        }
+        r.bosses.observe();
+        r.player.observe(r.now);
         if (r.tracker.levelSerial() != r.levelSerial) {
-            // A new level scene, by the loop or by the game's next-level button.
+            // A new level scene, from the map, the shop or the previous level's next button.
             r.levelSerial = r.tracker.levelSerial();
-            r.player.levelStarted();
-            r.wonAt = -1;
-            r.givingUpSince = -1;
+            r.player.levelPlayer().levelStarted();
         }
+        countCrystals();
         noteActivity();
-        if (r.tracker.won() && r.wonAt < 0) r.wonAt = r.now;
         const bool done = r.scripted ? scriptFrame() : playerFrame();
-        printReports(false);
+        r.totals.trophiesClaimed = r.player.trophies().claimed();
+        printLines();
         if (done) break;
 
         director->stepMicros(frameMicros);
@@ -363,17 +418,42 @@ int PlayerLoop::run() {
             std::this_thread::sleep_until(started + std::chrono::microseconds(frames_ * frameMicros));
         if (frames_ % 30 == 0) {
             const LevelReport* current = r.tracker.open();
-            r.progress.update(static_cast<int>(r.printed),
-                              static_cast<int>(std::max(levels.size(), r.printed + 1)),
-                              current != nullptr ? current->level.name() : "",
+            const Errand* errand = r.journey.current();
+            r.progress.update(static_cast<int>(r.tracker.reports().size() - (r.tracker.open() ? 1 : 0)),
+                              static_cast<int>(levelCount),
+                              current != nullptr ? "level " + current->level.name()
+                                                 : (errand != nullptr ? errand->name() : ""),
                               current != nullptr ? current->attempts : 0, r.now);
         }
     }
 
     if (r.tracker.open() != nullptr) r.tracker.close(LevelResult::Unfinished, r.stopReason);
-    printReports(true);
+    if (r.bosses.open() != nullptr) r.bosses.close(LevelResult::Unfinished, r.stopReason);
+    if (!r.scripted) {
+        // What the journey still held when the run ended.
+        for (; !r.journey.finished(); r.journey.advance()) {
+            const Errand* errand = r.journey.current();
+            const bool played = [&] {
+                if (errand->kind == ErrandKind::Level) {
+                    for (const LevelReport& report : r.tracker.reports())
+                        if (report.level == errand->level) return true;
+                } else if (errand->kind == ErrandKind::Boss) {
+                    for (const BossReport& report : r.bosses.reports())
+                        if (report.world == errand->level.world) return true;
+                }
+                return errand->kind != ErrandKind::Level && errand->kind != ErrandKind::Boss;
+            }();
+            if (played) continue;
+            if (errand->kind == ErrandKind::Level)
+                r.tracker.addUnreached(errand->level, "not reached: " + r.stopReason);
+            else
+                r.bosses.addUnreached(errand->level.world, "not reached: " + r.stopReason);
+        }
+    }
+    r.screens.finish();
+    printLines();
     r.progress.clear();
-    out_ << formatSummary(r.tracker.reports(), frames_, r.now) << "\n";
+    out_ << formatSummary(r.tracker.reports(), r.bosses.reports(), r.totals, frames_, r.now) << "\n";
     if (options_.dumpTree) {
         if (eng::Scene* scene = director->getRunningScene()) {
             if (options_.dumpAll) {
@@ -387,14 +467,8 @@ int PlayerLoop::run() {
         }
     }
     out_.flush();
-
-    bool allWon = !r.tracker.reports().empty();
-    for (const LevelReport& report : r.tracker.reports())
-        allWon = allWon && report.result == LevelResult::Won;
-    // Levels of the selection that never came up count as not won.
-    if (!r.scripted && r.next < levels.size()) allWon = false;
     eng::setLogSink(nullptr);
-    return allWon ? 0 : 1;
+    return allWon() ? 0 : 1;
 }
 
 }  // namespace player

@@ -1,7 +1,9 @@
-// The run: starts the game's application object on the headless engine, steps the engine's frame loop
-// and feeds it touches, from the built-in player or from a touch script, until the chosen levels are
-// played. It also plays the part of the world map, which the game does not have yet: it selects a level
-// and starts the level scene, the way the map would. One line per level goes to `out` as each one ends,
+// The run: starts the game's application object on the headless engine the way a device does and steps
+// the engine's frame loop, feeding it touches from the built-in player or from a touch script, from the
+// splash to the end of the run's journey (or of the script). When the selection begins later in the game it
+// first writes a saved game in which everything before it is done, and says so. It plays the device's part
+// in the journey's nights: the game goes to the background, the clock moves on a day, the game comes back.
+// One line per level and per boss goes to `out` as each one ends, one per screen passed with --screens,
 // then a summary.
 #pragma once
 
@@ -18,29 +20,40 @@ namespace player {
 
 class PlayerLoop {
   public:
+    // A day of the device's clock: how far a night moves it.
+    static constexpr int64_t kNightSeconds = 24 * 60 * 60;
+    // A run whose screen shows no change for this long (the same screen, no errand done, no move in a
+    // level) ends: something does not answer the player.
+    static constexpr double kStandstillSeconds = 150.0;
+
     PlayerLoop(PlayerOptions options, std::ostream& out, std::ostream& err);
     ~PlayerLoop();
 
-    // The whole run; returns the exit status (0 every level won, 1 some level not won, 2 bad input).
-    // Sets up the engine's seams for the run (asset path, an in-memory saved game, a clock that moves with
-    // the frames, the seeded random source, the log) and leaves the engine as the run ended.
+    // The whole run; returns the exit status (0 every level and boss won, 1 something not won, 2 bad
+    // input). Sets up the engine's seams for the run (asset path, an in-memory saved game, a clock that
+    // moves with the frames, the seeded random source, the log) and leaves the engine as the run ended.
     int run();
 
     const std::vector<LevelReport>& reports() const;
+    const std::vector<BossReport>& bossReports() const;
+    const RunTotals& totals() const;
     int64_t frames() const { return frames_; }
 
   private:
     struct Run;
-    // Selects a level and shows its level scene over the running screen, as the map would.
-    void startLevel(const LevelRef& level);
+    // Moves the journey on: done errands, errands the game will not let the player reach, the night.
+    void followErrands();
     // One frame of each way of playing, before the engine steps it; true when the run is over.
     bool scriptFrame();
     bool playerFrame();
-    // Keeps the time of the level's last visible change, for the watchdog.
+    // The device's night: background, a day later, foreground.
+    void night();
+    // Keeps the time of the run's last visible change, for the standstill watchdog.
     void noteActivity();
-    void printReports(bool all);
-    // No screen change is under way and neither a level nor the shop is up.
-    bool screenSettled() const;
+    // The wallet's moves since the last frame.
+    void countCrystals();
+    void printLines();
+    bool allWon() const;
 
     PlayerOptions options_;
     std::ostream& out_;

@@ -198,6 +198,8 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& opt
             options.realTime = true;
         } else if (arg == "--log") {
             options.showLog = true;
+        } else if (arg == "--screens") {
+            options.screens = true;
         } else {
             error = "unknown argument \"" + arg + "\"";
             return false;
@@ -209,35 +211,48 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& opt
 
 std::string playerUsage(const std::string& defaultAssetDir) {
     return "usage: tavo_player [options]\n"
-           "Plays the game headless: the built-in player draws routes with touches, retries with revive or\n"
-           "replay and goes on with the next-level button; one line per level, then a summary.\n"
+           "Plays the game headless from its splash, as a player would: through the main menu, the stories\n"
+           "and the world map to each level of the selection (through the pre-level shop in worlds 2-5),\n"
+           "drawing routes with touches, retrying with revive or replay, and on to the boss after a world's\n"
+           "tenth level; after a boss the game rests overnight and the player takes the daily reward, and "
+           "at\n"
+           "the end it claims its trophies. A selection that starts later in the game first gets a saved "
+           "game\n"
+           "in which everything before it is done. One line per level and boss, then a summary.\n"
            "  --world W[,W...]    play whole worlds (default: world 1)\n"
            "  --levels LIST       levels such as 1-3, 1-3..1-7 or 1-1,2-4 (levels count from 1: 1-1 is "
-           "lev1-0)\n"
-           "  --all               every level of the five worlds\n"
+           "lev1-0),\n"
+           "                      played in the game's order\n"
+           "  --all               the whole game: every level and boss of the five worlds\n"
            "  --seed S            seed of the game's random source (default 1, or the seed a replayed\n"
            "                      script was recorded with); runs are reproducible\n"
-           "  --script FILE       replay the touches of FILE instead of the built-in player; when the\n"
-           "                      script ends, the run waits up to 30 s of game time for the level to end,\n"
-           "                      then stops (the level's line says \"end of the script\" if it did not)\n"
+           "  --script FILE       replay the touches of FILE (recorded from the launch) instead of the\n"
+           "                      built-in player; when the script ends, the run waits up to 30 s of game\n"
+           "                      time for the level to end, then stops (the level's line says \"end of the\n"
+           "                      script\" if it did not)\n"
            "  --record FILE       write the touches of the run to FILE, in the script format\n"
-           "  --attempts N        tries per level before it counts as lost (default 5)\n"
+           "  --attempts N        tries per level, and fights per boss, before it counts as lost (default "
+           "5)\n"
            "  --frames N          stop after N frames of 1/60 s (default: no limit)\n"
            "  --assets DIR        asset directory (default: $TAVO_ASSETS, else the pack installed beside\n"
            "                      the program: " +
            defaultAssetDir +
            ")\n"
+           "  --screens           print a line for every screen passed (menu, story, map, shop, store,\n"
+           "                      boss, trophy room) with what the player did there\n"
            "  --dump              print the scene tree at the end, without hidden nodes\n"
            "  --dump-all          print it with every node, hidden ones included\n"
            "  --progress          show a progress bar on stderr (default: when stderr is a terminal)\n"
            "  --no-progress       never show it\n"
            "  --realtime          run at 60 frames per second instead of as fast as possible\n"
            "  --log               pass the game's log lines to stderr\n"
-           "Script lines: <seconds> down|move|up|tap <x> <y>, design points, seconds from the start of the "
-           "run.\n"
+           "Script lines: <seconds> down|move|up|tap <x> <y>, design points, or <seconds> night (the game\n"
+           "rests overnight); seconds from the launch.\n"
            "Each level's line gives its result, stars, the time left on its clock, gems and keys taken and\n"
-           "the tries it took; the summary adds them up.\n"
-           "Exit status: 0 every level won, 1 some level not won, 2 bad arguments, script or assets.\n";
+           "the tries it took; each boss's line the fight's clock and the hero's energy at its end; the\n"
+           "summary adds them up, with the crystals earned and spent and the trophies claimed.\n"
+           "Exit status: 0 every level and boss won, 1 something not won, 2 bad arguments, script or "
+           "assets.\n";
 }
 
 }  // namespace player

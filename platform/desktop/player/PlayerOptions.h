@@ -1,6 +1,7 @@
 // The headless player's command line: which levels to play, how (built-in player or a touch script), and
 // what to print. Level numbers count from 1 on both sides, as the world map shows them: level 1-1 is the
-// level file lev1-0.
+// level file lev1-0. Every run starts the game from its splash; the selection is played in the game's
+// order, through the menu and the map.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,7 @@ struct PlayerOptions {
     ProgressMode progress = ProgressMode::Auto;
     bool realTime = false;  // pace the frames at the frame interval instead of running flat out
     bool showLog = false;   // pass the engine's log lines to stderr
+    bool screens = false;   // print a line for every screen passed
     bool help = false;
 };
 

@@ -28,7 +28,8 @@ std::string formatTime(int seconds) {
 
 std::string formatLevelLine(const LevelReport& report) {
     char line[256];
-    if (report.result == LevelResult::NotPlayable) {
+    // A level that could not be built, or that the run never reached, has nothing more to show.
+    if (report.result == LevelResult::NotPlayable || report.attempts == 0) {
         std::snprintf(line, sizeof line, "level %-5s %-12s", report.level.name().c_str(),
                       resultName(report.result));
     } else {
@@ -43,7 +44,21 @@ std::string formatLevelLine(const LevelReport& report) {
     return out;
 }
 
-std::string formatSummary(const std::vector<LevelReport>& reports, int64_t frames, double gameSeconds) {
+std::string formatBossLine(const BossReport& report) {
+    char line[256];
+    if (report.attempts == 0)
+        std::snprintf(line, sizeof line, "boss %-6d %-12s", report.world, resultName(report.result));
+    else
+        std::snprintf(line, sizeof line, "boss %-6d %-12s time left %s  energy %d  attempts %d", report.world,
+                      resultName(report.result), formatTime(report.secondsLeft).c_str(), report.energy,
+                      report.attempts);
+    std::string out = line;
+    if (!report.note.empty()) out += "  (" + report.note + ")";
+    return out;
+}
+
+std::string formatSummary(const std::vector<LevelReport>& reports, const std::vector<BossReport>& bosses,
+                          const RunTotals& totals, int64_t frames, double gameSeconds) {
     int counts[4] = {0, 0, 0, 0};
     int stars = 0;
     int attempts = 0;
@@ -52,15 +67,20 @@ std::string formatSummary(const std::vector<LevelReport>& reports, int64_t frame
         stars += report.stars;
         attempts += report.attempts;
     }
-    char line[320];
-    std::snprintf(
-        line, sizeof line,
-        "summary: %zu %s, %d won, %d lost, %d not playable, %d unfinished; stars %d/%zu; attempts %d; "
-        "%lld frames, %.1f s",
-        reports.size(), reports.size() == 1 ? "level" : "levels", counts[static_cast<int>(LevelResult::Won)],
-        counts[static_cast<int>(LevelResult::Lost)], counts[static_cast<int>(LevelResult::NotPlayable)],
-        counts[static_cast<int>(LevelResult::Unfinished)], stars, reports.size() * 3, attempts,
-        static_cast<long long>(frames), gameSeconds);
+    int bossesWon = 0;
+    for (const BossReport& boss : bosses)
+        bossesWon += boss.result == LevelResult::Won ? 1 : 0;
+    char line[480];
+    std::snprintf(line, sizeof line,
+                  "summary: %zu %s, %d won, %d lost, %d not playable, %d unfinished; bosses %d of %d won; "
+                  "stars %d/%zu; "
+                  "attempts %d; crystals %d earned, %d spent; trophies %d claimed; %lld frames, %.1f s",
+                  reports.size(), reports.size() == 1 ? "level" : "levels",
+                  counts[static_cast<int>(LevelResult::Won)], counts[static_cast<int>(LevelResult::Lost)],
+                  counts[static_cast<int>(LevelResult::NotPlayable)],
+                  counts[static_cast<int>(LevelResult::Unfinished)], bossesWon, totals.bosses, stars,
+                  reports.size() * 3, attempts, totals.crystalsEarned, totals.crystalsSpent,
+                  totals.trophiesClaimed, static_cast<long long>(frames), gameSeconds);
     return line;
 }
 

@@ -1,10 +1,11 @@
-// What the player prints: one line per level played and a summary at the end.
+// What the player prints: one line per level played, one per boss fought and a summary at the end.
 //
-//   level 1-1  won          stars 3  time 1:02  gems 6/6  keys 2/2  attempts 1
-//   level 1-2  lost         stars 0  time 0:41  gems 2/6  keys 1/2  attempts 5  (out of attempts)
-//   level 3-4  not playable  (level lev3-3 cannot be played: ...)
-//   summary: 3 levels, 1 won, 1 lost, 1 not playable, 0 unfinished; stars 3/9; attempts 6; 9000 frames, 150.0
-//   s
+//   level 1-1   won          stars 3  time left 1:02  gems 6/6  keys 2/2  attempts 1
+//   level 1-2   lost         stars 0  time left 0:41  gems 2/6  keys 1/2  attempts 5  (out of attempts: fire)
+//   level 3-4   not playable  (level lev3-3 cannot be played: ...)
+//   boss 1      won          time left 1:12  energy 64  attempts 1
+//   summary: 3 levels, 1 won, 1 lost, 1 not playable, 0 unfinished; bosses 1 of 1 won; stars 3/9; attempts 6;
+//   crystals 25 earned, 100 spent; trophies 2 claimed; 9000 frames, 150.0 s
 #pragma once
 
 #include <cstdint>
@@ -35,9 +36,28 @@ struct LevelReport {
     std::string note;  // why it was lost, not playable or unfinished; or what did not work as it should
 };
 
+struct BossReport {
+    int world = 1;  // counted from 1
+    LevelResult result = LevelResult::Unfinished;
+    int secondsLeft = 0;  // on the fight's clock, at the end of the last fight
+    int energy = 0;       // the hero's energy then
+    int attempts = 0;     // fights
+    std::string note;
+};
+
+// What the run did besides the levels and bosses.
+struct RunTotals {
+    int bosses = 0;  // bosses the selection leads to
+    int crystalsEarned = 0;
+    int crystalsSpent = 0;
+    int trophiesClaimed = 0;
+};
+
 const char* resultName(LevelResult result);
 std::string formatLevelLine(const LevelReport& report);
-std::string formatSummary(const std::vector<LevelReport>& reports, int64_t frames, double gameSeconds);
+std::string formatBossLine(const BossReport& report);
+std::string formatSummary(const std::vector<LevelReport>& reports, const std::vector<BossReport>& bosses,
+                          const RunTotals& totals, int64_t frames, double gameSeconds);
 // The level's time as the end panel shows it: minutes and seconds of the absolute value, with a minus
 // sign past the limit ("-0:05").
 std::string formatTime(int seconds);

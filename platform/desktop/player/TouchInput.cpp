@@ -28,6 +28,8 @@ void TouchInput::send(TouchPhase phase, const eng::Vec2& point) {
             dispatcher->dispatchTouchEnded(kFinger, point);
             fingerDown_ = false;
             break;
+        case TouchPhase::Night:
+            return;  // no touch
     }
     last_ = point;
     if (listener_) listener_({now_ ? now_() : 0.0, phase, point});
@@ -66,6 +68,8 @@ void TouchInput::inject(const TouchEvent& event) {
         case TouchPhase::Tap:
             tap(event.point);
             break;
+        case TouchPhase::Night:
+            break;  // the device's, not the finger's: the run plays it
     }
 }
 

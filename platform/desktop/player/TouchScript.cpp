@@ -19,6 +19,8 @@ bool phaseOf(const std::string& word, TouchPhase& out) {
         out = TouchPhase::Up;
     } else if (word == "tap") {
         out = TouchPhase::Tap;
+    } else if (word == "night") {
+        out = TouchPhase::Night;
     } else {
         return false;
     }
@@ -72,14 +74,22 @@ bool TouchScript::read(std::istream& in, std::string& error) {
             events.clear();
             return false;
         };
-        if (fields.size() != 4) return fail("expected <seconds> down|move|up|tap <x> <y>");
         TouchEvent event;
+        const bool night = fields.size() == 2 && fields[1] == "night";
+        if (fields.size() != 4 && !night)
+            return fail("expected <seconds> down|move|up|tap <x> <y>, or <seconds> night");
         double x = 0;
         double y = 0;
         if (!numberOf(fields[0], event.time) || event.time < 0) return fail("bad time \"" + fields[0] + "\"");
         if (!phaseOf(fields[1], event.phase)) return fail("unknown phase \"" + fields[1] + "\"");
-        if (!numberOf(fields[2], x) || !numberOf(fields[3], y)) return fail("bad point");
         if (!events.empty() && event.time < events.back().time) return fail("time goes back");
+        if (night) {
+            if (fingerDown) return fail("night while the finger is down");
+            events.push_back(event);
+            continue;
+        }
+        if (event.phase == TouchPhase::Night) return fail("a night takes no point");
+        if (!numberOf(fields[2], x) || !numberOf(fields[3], y)) return fail("bad point");
         // The engine tracks one finger here: a second down or a stray move or up is a script fault.
         if (event.phase == TouchPhase::Down || event.phase == TouchPhase::Tap) {
             if (fingerDown) return fail(std::string(fields[1]) + " while the finger is down");
@@ -135,6 +145,8 @@ const char* TouchScript::phaseName(TouchPhase phase) {
             return "move";
         case TouchPhase::Up:
             return "up";
+        case TouchPhase::Night:
+            return "night";
         case TouchPhase::Tap:
             break;
     }
@@ -143,6 +155,10 @@ const char* TouchScript::phaseName(TouchPhase phase) {
 
 std::string TouchScript::format(const TouchEvent& event) {
     char line[96];
+    if (event.phase == TouchPhase::Night) {
+        std::snprintf(line, sizeof line, "%.6f night", event.time);
+        return line;
+    }
     std::snprintf(line, sizeof line, "%.6f %s %.9g %.9g", event.time, phaseName(event.phase), event.point.x,
                   event.point.y);
     return line;

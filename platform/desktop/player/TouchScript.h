@@ -6,6 +6,8 @@
 //   0.77 move 500 320
 //   0.80 up 510 320
 //   3.00 tap 812 96        down and up in the same frame
+//   5400.5 night           not a touch: the game rests in the background overnight (the device's clock
+//                          moves on a day) and comes back
 //
 // Times never go back. One finger.
 #pragma once
@@ -20,12 +22,12 @@
 
 namespace player {
 
-enum class TouchPhase { Down, Move, Up, Tap };
+enum class TouchPhase { Down, Move, Up, Tap, Night };
 
 struct TouchEvent {
     double time = 0;  // seconds from the start of the run
     TouchPhase phase = TouchPhase::Tap;
-    eng::Vec2 point;
+    eng::Vec2 point;  // none for a night
 };
 
 class TouchScript {
