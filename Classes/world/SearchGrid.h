@@ -13,11 +13,13 @@ class AstarNode;
 //
 // The grid is copied into flat tables with a border of cells outside the map, so that every cell has its
 // eight neighbour slots at fixed offsets in the loader's neighbour order; each cell's "a wall is among my
-// neighbours" flag is worked out when the map is built and again only around a cell that changes kind.
-// Scores are integers (every score of the search is a whole number well inside a float's exact range),
-// the open list is a heap on (f, order of entry), and the scratch of a search is reused, so a search
+// neighbours" flag and the set of neighbours that can be entered are worked out when the map is built and
+// again only around a cell that changes kind. Scores are integers (every score of the search is a whole
+// number well inside a float's exact range), the open list is a heap on (f, order of entry), an expansion
+// looks only at the neighbours not expanded yet, and the scratch of a search is reused, so a search
 // allocates nothing. The search expands the same cells in the same order with the same scores and ties as
-// the level's plain A* over AstarNode does (see Ai::findBestWay).
+// the level's plain A* over AstarNode does (see Ai::findBestWay). Whether two cells are joined at all is
+// known from a labelling of the map's parts, kept until a cell changes kind.
 //
 // For the nearest-waypoint choice, which tries many starts toward one goal, the grid can first work out
 // for every cell how many next-to-a-wall cells the cheapest way from it to the goal must enter (each of
@@ -80,9 +82,9 @@ class SearchGrid {
     // search. Its other scratch (scores, entry order, back link) is valid only while the number is current.
     // What is read for every neighbour (flags, mark and scores) is kept small and together.
     static constexpr uint32_t kOpen = 1, kClosed = 2, kStateBits = 3;
-    static constexpr uint32_t kQueued = 4;  // under the cut-off: in the heap with its present score
-    static constexpr uint32_t kHopeful =
-        8;  // searchOrGiveUp: it may still lead to the goal under the cut-off
+    // Queued: under the cut-off, in the heap with its present score. Hopeful (searchOrGiveUp): it may still
+    // lead to the goal under the cut-off.
+    static constexpr uint32_t kQueued = 4, kHopeful = 8;
     static constexpr int kStampShift = 4;
     static constexpr uint32_t kStampMask = ~((uint32_t(1) << kStampShift) - 1);
     // 10 * 2^17 is over the cut-off: a way that enters 17 next-to-a-wall cells is sure to fail. The goal's
