@@ -28,21 +28,21 @@
 
 namespace {
 
-using bench::LevelSpec;
+using bench::LevelPlan;
 
 constexpr double kPhoneBudgetMs = 16.7;
 constexpr float kRodStunSeconds = 15.f;
 
 struct Variant {
     const char* name;
-    LevelSpec spec;
+    LevelPlan plan;
     double goalMs;  // 0: no goal of its own
 };
 
 const Variant& variant(int i) {
-    static const Variant variants[] = {{"16 enemies, 64 x 48", LevelSpec::stunnable16(), 2.0},
-                                       {"80 enemies, 64 x 48", LevelSpec::mix80(), 0},
-                                       {"64 enemies, 128 x 96", LevelSpec::large64(), 8.0}};
+    static const Variant variants[] = {{"16 enemies, 64 x 48", LevelPlan::stunnable16(), 2.0},
+                                       {"80 enemies, 64 x 48", LevelPlan::mix80(), 0},
+                                       {"64 enemies, 128 x 96", LevelPlan::large64(), 8.0}};
     return variants[i];
 }
 
@@ -62,7 +62,7 @@ void printGoal(benchmark::State& state, const Variant& v, bool returns = false) 
 
 void BM_FrameOneChasing(benchmark::State& state) {
     const Variant& v = variant(int(state.range(0)));
-    bench::LevelHarness harness(bench::makeLevel(v.spec));
+    bench::LevelHarness harness(bench::makeLevel(v.plan));
     GameScene* level = harness.startLevel();
     std::vector<double> times, oneChasing;
     int restarts = 0;
@@ -129,7 +129,7 @@ int returnsInFrame(bench::LevelHarness& harness, const std::vector<Actor*>& enem
 
 void BM_FrameAllReturnFromStun(benchmark::State& state) {
     const Variant& v = variant(int(state.range(0)));
-    bench::LevelHarness harness(bench::makeLevel(v.spec));
+    bench::LevelHarness harness(bench::makeLevel(v.plan));
     GameScene* level = harness.startLevel();
     std::vector<double> times, returned;
     size_t stunned = 0;
@@ -187,7 +187,7 @@ BENCHMARK(BM_FrameAllReturnFromStun)
 
 void BM_LevelSetUp(benchmark::State& state) {
     const Variant& v = variant(int(state.range(0)));
-    bench::LevelHarness harness(bench::makeLevel(v.spec));
+    bench::LevelHarness harness(bench::makeLevel(v.plan));
     std::vector<double> times;
     for (auto _ : state) {
         eng::Scene* scene = nullptr;
@@ -206,7 +206,7 @@ BENCHMARK(BM_LevelSetUp)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMill
 // taken apart. Linear in the nodes: the time per node is printed for a level of each size.
 void BM_LevelTeardown(benchmark::State& state) {
     const Variant& v = variant(int(state.range(0)));
-    bench::LevelHarness harness(bench::makeLevel(v.spec));
+    bench::LevelHarness harness(bench::makeLevel(v.plan));
     std::vector<double> times;
     int nodes = 0;
     for (auto _ : state) {

@@ -54,7 +54,7 @@ struct Stage {
 };
 
 struct Level {
-    bench::Level level = bench::makeLevel(bench::LevelSpec::mix80());
+    bench::Level level = bench::makeLevel(bench::LevelPlan::mix80());
     Stage stage{level.bytes};
     eng::Vec2 roomCentre(int room) const {
         const bench::Room& r = level.rooms[size_t(room)];
@@ -239,7 +239,7 @@ void BM_FailedAtTheCutOff(benchmark::State& state) {
 void BM_Nearest(benchmark::State& state) {
     Level& l = level();
     Stage& s = l.stage;
-    const bench::Room& r = l.level.rooms[size_t(l.level.spec.roomColumns + 3)];
+    const bench::Room& r = l.level.rooms[size_t(l.level.plan.roomColumns + 3)];
     const eng::Vec2 from{l.level.pixelX(r.x1 - 1), l.level.pixelY(r.y1 - 1)};
     std::vector<Waypoint*> route;
     std::vector<AstarNode*> path;

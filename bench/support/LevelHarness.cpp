@@ -104,12 +104,12 @@ void registerFrames() {
 
 }  // namespace
 
-LevelHarness::LevelHarness(const Level& level) : spec_(level) {
+LevelHarness::LevelHarness(const Level& level) : plan_(level) {
     dir_ = std::filesystem::temp_directory_path() / ("tavo-level-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     std::ofstream(dir_ / "lev2-0.qmproj", std::ios::binary)
         .write(reinterpret_cast<const char*>(level.bytes.data()), std::streamsize(level.bytes.size()));
-    const int w = level.spec.width * Level::kTile, h = level.spec.height * Level::kTile;
+    const int w = level.plan.width * Level::kTile, h = level.plan.height * Level::kTile;
     // Just enough of a JPEG for the picture's size to be read.
     std::vector<uint8_t> jpeg = {0xff, 0xd8, 0xff, 0xc0, 0x00, 0x11, 0x08};
     for (const int v : {h, w}) {
@@ -158,12 +158,12 @@ void LevelHarness::keepHeroWalking() {
     MainActor* hero = level_->hero.get();
     if (hero->routeQueue.size() > 20 || hero->isOutOfPlay()) return;
     const float t = float(Level::kTile);
-    const eng::Vec2 centre{float(spec_.loopCentreX) * t,
-                           float(spec_.spec.height - 1 - spec_.loopCentreY) * t};
+    const eng::Vec2 centre{float(plan_.loopCentreX) * t,
+                           float(plan_.plan.height - 1 - plan_.loopCentreY) * t};
     // Two laps of the circle, counter-clockwise, starting at the point nearest to where he stands.
     const eng::Vec2 offset = hero->getPosition() - centre;
     const float start = std::atan2(offset.y, offset.x);
-    const float radius = float(spec_.loopRadius) * t;
+    const float radius = float(plan_.loopRadius) * t;
     const int steps = int(2 * 2 * 3.14159265f * radius / 12.f);
     hero->TouchedStart(hero->getPosition(), hero->getPosition());
     eng::Vec2 from = hero->getPosition();

@@ -36,7 +36,7 @@ class LevelHarness {
     int alerted() const;
 
   private:
-    Level spec_;
+    Level plan_;
     std::filesystem::path dir_;
     std::shared_ptr<eng::FixedClock> clock_ = std::make_shared<eng::FixedClock>();
     GameScene* level_ = nullptr;

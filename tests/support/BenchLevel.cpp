@@ -11,15 +11,15 @@
 
 namespace bench {
 
-LevelSpec LevelSpec::stunnable16() {
-    LevelSpec s;
+LevelPlan LevelPlan::stunnable16() {
+    LevelPlan s;
     s.walkers = s.insects = s.ghosts = s.skeletons = 4;
     s.fireEmitters = 0;
     return s;
 }
 
-LevelSpec LevelSpec::large64() {
-    LevelSpec s;
+LevelPlan LevelPlan::large64() {
+    LevelPlan s;
     s.width = 128;
     s.height = 96;
     s.roomColumns = 12;
@@ -32,7 +32,7 @@ LevelSpec LevelSpec::large64() {
 }
 
 bool Level::inHall(int roomIndex) const {
-    const int c = spec.roomColumns;
+    const int c = plan.roomColumns;
     return roomIndex == 0 || roomIndex == 1 || roomIndex == c || roomIndex == c + 1;
 }
 
@@ -45,11 +45,11 @@ void put(std::vector<uint8_t>& out, int32_t v) {
 
 }  // namespace
 
-Level makeLevel(const LevelSpec& spec) {
+Level makeLevel(const LevelPlan& plan) {
     Level level;
-    level.spec = spec;
-    const int W = spec.width, H = spec.height, C = spec.roomColumns, R = spec.roomRows;
-    std::mt19937 rng(spec.seed);
+    level.plan = plan;
+    const int W = plan.width, H = plan.height, C = plan.roomColumns, R = plan.roomRows;
+    std::mt19937 rng(plan.seed);
     auto between = [&rng](int a, int b) { return a + int(rng() % unsigned(b - a + 1)); };
     std::vector<std::string> tiles(size_t(H), std::string(size_t(W), '#'));
     std::vector<std::vector<int>> codes(size_t(H), std::vector<int>(size_t(W), 0));
@@ -113,7 +113,7 @@ Level makeLevel(const LevelSpec& spec) {
     std::vector<Point> points;
     for (int p = 0; p < 4; ++p)
         points.push_back({cx - 1 + p % 2 * 2, cy - 1 + p / 2 * 2, {}});
-    for (int p = 4; p < spec.waypoints; ++p) {
+    for (int p = 4; p < plan.waypoints; ++p) {
         int x, y;
         freeCell(rooms[size_t(outside[size_t(p - 4) % outside.size()])], x, y);
         points.push_back({x, y, {}});
@@ -125,30 +125,30 @@ Level makeLevel(const LevelSpec& spec) {
     for (int p = 0; p < 4; ++p)
         link(p, (p + 1) % 4);
     const int rest = int(outside.size());
-    for (int p = 4; p < spec.waypoints; ++p) {
-        if (p + rest < spec.waypoints) link(p, p + rest);
-        if (p + 1 < 4 + rest && p + 1 < spec.waypoints) link(p, p + 1);
+    for (int p = 4; p < plan.waypoints; ++p) {
+        if (p + rest < plan.waypoints) link(p, p + rest);
+        if (p + 1 < 4 + rest && p + 1 < plan.waypoints) link(p, p + 1);
     }
 
     // The hero on his loop; the walker at its centre, close to its waypoints, chases him from there.
     codes[size_t(cy)][size_t(cx + level.loopRadius)] = ObjectCode::HeroStart;
-    if (spec.walkers > 0) codes[size_t(cy)][size_t(cx)] = ObjectCode::Mummy;
+    if (plan.walkers > 0) codes[size_t(cy)][size_t(cx)] = ObjectCode::Mummy;
     codes[size_t(hall.y1 - 1)][size_t(hall.x0)] = ObjectCode::ExitDoor;
     // The other enemies stand a cell or two from a waypoint of their room, as on a patrol route.
     struct Kind {
         int code, count;
     };
-    const Kind kinds[] = {{ObjectCode::Zombie, spec.insects},
-                          {ObjectCode::Ghost, spec.ghosts},
-                          {ObjectCode::Skeleton, spec.skeletons},
-                          {ObjectCode::Mummy, spec.walkers > 0 ? spec.walkers - 1 : 0},
-                          {ObjectCode::FireMummyFast, spec.fireEmitters}};
+    const Kind kinds[] = {{ObjectCode::Zombie, plan.insects},
+                          {ObjectCode::Ghost, plan.ghosts},
+                          {ObjectCode::Skeleton, plan.skeletons},
+                          {ObjectCode::Mummy, plan.walkers > 0 ? plan.walkers - 1 : 0},
+                          {ObjectCode::FireMummyFast, plan.fireEmitters}};
     int next = 0;
     for (const Kind& kind : kinds) {
         for (int n = 0; n < kind.count; ++n) {
             const int code =
                 kind.code == ObjectCode::FireMummyFast && n % 2 ? ObjectCode::FireMummySlow : kind.code;
-            const Point& w = points[size_t(4 + next++ % (spec.waypoints - 4))];
+            const Point& w = points[size_t(4 + next++ % (plan.waypoints - 4))];
             int x, y;
             do {
                 x = w.x + between(-2, 2);
@@ -184,7 +184,7 @@ Level makeLevel(const LevelSpec& spec) {
             if (std::abs(w.x - x) <= 2 && std::abs(w.y - y) <= 2) return false;
         return true;
     };
-    for (int n = 0; n < spec.objects - 1; ++n) {
+    for (int n = 0; n < plan.objects - 1; ++n) {
         int code = n == 0 ? int(ObjectCode::Key) : mix[size_t(n) % (sizeof mix / sizeof mix[0])];
         const bool walls = code == ObjectCode::EnergyBarrierOn || code == ObjectCode::HungryDoorFront;
         const Room& r = rooms[size_t(outside[size_t(n) % outside.size()])];
@@ -214,7 +214,7 @@ Level makeLevel(const LevelSpec& spec) {
     }
     put(out, 1);
     out.insert(out.end(), LevelFile::kRouteNameSize, 0);
-    put(out, spec.waypoints);
+    put(out, plan.waypoints);
     for (const Point& p : points) {
         put(out, p.x);
         put(out, p.y);

@@ -1,7 +1,7 @@
 // The benchmarks' level: rooms in a grid joined by corridors one cell wide, a hall of four rooms in the top
 // left corner walled off from the rest (where the hero walks his loop and one walker chases him), and the
 // patrol graph, the other enemies and the objects spread over the other rooms, as in a shipped level but of
-// any size. Made as the bytes of a level file; the same spec gives the same bytes.
+// any size. Made as the bytes of a level file; the same plan gives the same bytes.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,7 @@ struct Room {
     int midY() const { return (y0 + y1) / 2; }
 };
 
-struct LevelSpec {
+struct LevelPlan {
     int width = 64;
     int height = 48;
     int roomColumns = 6;
@@ -32,28 +32,28 @@ struct LevelSpec {
     uint32_t seed = 7;
 
     // 64 x 48 with 16 enemies of each of the five kinds (80).
-    static LevelSpec mix80() { return {}; }
+    static LevelPlan mix80() { return {}; }
     // 64 x 48 with 16 enemies: four of each kind a rod strike stuns.
-    static LevelSpec stunnable16();
+    static LevelPlan stunnable16();
     // 128 x 96, twice as many rooms each way, with 64 enemies: sixteen of each kind a rod strike stuns.
-    static LevelSpec large64();
+    static LevelPlan large64();
 };
 
 struct Level {
     static constexpr int kTile = 32;
-    LevelSpec spec;
+    LevelPlan plan;
     std::vector<uint8_t> bytes;
     std::vector<Room> rooms;  // rooms[j * roomColumns + i]
     Room hall{};
     int loopCentreX = 0, loopCentreY = 0, loopRadius = 0;  // the hero's loop in the hall, file cells
 
-    const Room& room(int i, int j) const { return rooms[size_t(j * spec.roomColumns + i)]; }
+    const Room& room(int i, int j) const { return rooms[size_t(j * plan.roomColumns + i)]; }
     bool inHall(int roomIndex) const;
     // The pixel centre of a file cell (map rows count from the bottom).
     float pixelX(int fileX) const { return (float(fileX) + 0.5f) * kTile; }
-    float pixelY(int fileY) const { return (float(spec.height - 1 - fileY) + 0.5f) * kTile; }
+    float pixelY(int fileY) const { return (float(plan.height - 1 - fileY) + 0.5f) * kTile; }
 };
 
-Level makeLevel(const LevelSpec& spec);
+Level makeLevel(const LevelPlan& plan);
 
 }  // namespace bench

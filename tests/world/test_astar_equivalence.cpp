@@ -182,7 +182,7 @@ TEST(AstarEquivalence, SameResultsAsThePlainSearchOnRandomGrids) {
 // The benchmark level: rooms and corridors one cell wide, where most long ways fail at the cut-off, and the
 // hall that no way leads into; barriers switched and doors opened between searches.
 TEST(AstarEquivalence, SameWaysAsThePlainSearchOnTheBenchLevel) {
-    const bench::Level level = bench::makeLevel(bench::LevelSpec::mix80());
+    const bench::Level level = bench::makeLevel(bench::LevelPlan::mix80());
     TiledMap fast, plain;
     ASSERT_TRUE(fast.loadFromData(level.bytes.data(), level.bytes.size(), "bench.qmproj"));
     ASSERT_TRUE(plain.loadFromData(level.bytes.data(), level.bytes.size(), "bench.qmproj"));
@@ -255,8 +255,8 @@ TEST(AstarEquivalence, SameWaypointChoiceAsThePlainSearch) {
 
 TEST(AstarEquivalence, SameWaypointChoiceOnTheBenchLevel) {
     eng::discardLog();
-    for (const bench::LevelSpec& spec : {bench::LevelSpec::mix80(), bench::LevelSpec::large64()}) {
-        const bench::Level level = bench::makeLevel(spec);
+    for (const bench::LevelPlan& plan : {bench::LevelPlan::mix80(), bench::LevelPlan::large64()}) {
+        const bench::Level level = bench::makeLevel(plan);
         TiledMap fast, plain;
         ASSERT_TRUE(fast.loadFromData(level.bytes.data(), level.bytes.size(), "bench.qmproj"));
         ASSERT_TRUE(plain.loadFromData(level.bytes.data(), level.bytes.size(), "bench.qmproj"));
@@ -266,9 +266,9 @@ TEST(AstarEquivalence, SameWaypointChoiceOnTheBenchLevel) {
         std::vector<Waypoint*> plainRoute = plain.patrolGraph;
         reference::Search reference;
         std::mt19937 rng(5);
-        const int calls = spec.width > 64 ? 15 : 60;
+        const int calls = plan.width > 64 ? 15 : 60;
         for (int call = 0; call < calls; ++call) {
-            SCOPED_TRACE(testing::Message() << spec.width << " x " << spec.height << ", call " << call);
+            SCOPED_TRACE(testing::Message() << plan.width << " x " << plan.height << ", call " << call);
             if (call % 3 == 2) changeKind(rng, fast, plain);
             const bench::Room& r = level.rooms[rng() % level.rooms.size()];
             const int x = r.x0 + int(rng() % unsigned(r.x1 - r.x0));

@@ -58,7 +58,7 @@ std::vector<Grid> grids() {
                 if (rng() % 100 < walls) c = '#';
         out.push_back({"random " + std::to_string(i), bytesOf(levelFromText(gridLevel(rows)))});
     }
-    out.push_back({"the benchmark level", bench::makeLevel(bench::LevelSpec::mix80()).bytes});
+    out.push_back({"the benchmark level", bench::makeLevel(bench::LevelPlan::mix80()).bytes});
     return out;
 }
 
