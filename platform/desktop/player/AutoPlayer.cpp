@@ -12,6 +12,7 @@
 #include "engine/UserDefault.h"
 #include "level/GameScene.h"
 #include "level/Gui.h"
+#include "player/DrawerModel.h"
 #include "player/Finger.h"
 #include "player/LevelView.h"
 #include "player/SceneProbe.h"
@@ -329,10 +330,23 @@ std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& pla
         }
     }
     if (points.size() < 2) return {};
-    std::vector<eng::Vec2> screen;
-    for (const eng::Vec2& p : points)
-        screen.push_back(toScreen(g->levelLayer, p));
-    return screen;
+    return points;
+}
+
+size_t AutoPlayer::safeLength(const GameScene* g, const std::vector<eng::Vec2>& points) const {
+    // The route points the drawer will keep, and the finger point each comes from.
+    DrawerModel drawer(g);
+    std::vector<eng::Vec2> corners;
+    std::vector<size_t> from;
+    for (size_t i = 1; i < points.size(); ++i) {
+        if (std::optional<eng::Vec2> kept = drawer.add(points[i])) {
+            corners.push_back(*kept);
+            from.push_back(i);
+        }
+    }
+    const size_t safe = planner_.safeCorners(g, corners, true);
+    if (safe == corners.size()) return points.size();
+    return safe == 0 ? 1 : from[safe - 1] + 1;
 }
 
 void AutoPlayer::drawRoute(GameScene* g) {
@@ -353,7 +367,16 @@ void AutoPlayer::drawRoute(GameScene* g) {
     }
     const RoutePlanner cells(0, 0, g->tiledMap->tileSize);  // only for the cells' points
     std::vector<eng::Vec2> points = strokeFor(g, *plan, cells);
-    if (points.empty()) return;
+    // Only as far as he can walk it safely, as the drawer will lay it.
+    points.resize(std::min(points.size(), safeLength(g, points)));
+    if (points.size() < 2) {
+        eng::log("player: %.2f s, hero at (%.0f, %.0f): %s, the drawn way is not safe now", now_,
+                 hero->getPosition().x, hero->getPosition().y, plan->what.c_str());
+        nextPlan_ = now_ + kNoPlanSeconds;
+        return;
+    }
+    for (eng::Vec2& p : points)
+        p = toScreen(g->levelLayer, p);
     // What the player does, for --log.
     eng::log("player: %.2f s, hero at (%.0f, %.0f): %s, %zu cells to (%d, %d)", now_, hero->getPosition().x,
              hero->getPosition().y, plan->what.c_str(), plan->cells.size(), plan->cells.back().x,

@@ -64,8 +64,11 @@ class AutoPlayer {
     void leaveDoor(GameScene* g);
     void drawRoute(GameScene* g);
     bool routeDue(const GameScene* g) const;
-    // The screen points of a stroke along the plan's first leg.
+    // The level points of a stroke along the plan's first leg.
     std::vector<eng::Vec2> strokeFor(const GameScene* g, const Plan& plan, const RoutePlanner& planner) const;
+    // How many of the stroke's points to draw: all, or those before the first the hero could not walk
+    // safely as the drawer lays them (1 when not even the first).
+    size_t safeLength(const GameScene* g, const std::vector<eng::Vec2>& points) const;
     void watchProgress(const GameScene* g);
     void giveUp(GameScene* g);
 

@@ -58,6 +58,9 @@ class LevelPlanner {
     // The route the hero walks now meets no trap while it is up, no fire, and crosses no arrow lane while
     // an arrow may come.
     bool routeSafe(const GameScene* g) const;
+    // How many of the corners (level points, walked in turn from where the hero stands) he can walk to
+    // safely: no trap up and no arrow while he passes, no fire; with `lasting`, no hole or gas either.
+    size_t safeCorners(const GameScene* g, const std::vector<eng::Vec2>& corners, bool lasting) const;
 
     // The level as the planner sees it now: walls, then what the hero must not touch and where it is
     // dangerous. Without `enemies` and `timed`, the enemies and what comes and goes (traps, arrows, fire)
@@ -68,6 +71,13 @@ class LevelPlanner {
   private:
     // A plan that takes him away from the enemies near him (only those that hunt him, if asked).
     std::optional<Plan> fleePlan(const GameScene* g, const Cell& start, bool huntersOnly) const;
+    // A plan that takes him away from the ghosts he watches nearby, so that they follow him.
+    std::optional<Plan> lurePlan(const GameScene* g, const Cell& start) const;
+    // The way to the cell nearby that lies farthest from the threats (more than a tile farther than
+    // `nearest`, the nearest now), or nothing.
+    std::optional<Plan> refugePlan(const GameScene* g, const Cell& start,
+                                   const std::vector<eng::Vec2>& threats, float nearest,
+                                   const char* what) const;
     // A cell where the hero may stand and wait: clear of every trap, arrow lane, enemy and fire.
     bool safeToWait(const GameScene* g, const RoutePlanner& planner, const Cell& cell) const;
 
