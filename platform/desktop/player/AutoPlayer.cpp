@@ -42,7 +42,6 @@ constexpr double kReplanSeconds = 0.6;
 constexpr double kThreatReplanSeconds = 0.3;  // with an enemy near
 // An enemy this many tiles away matters when the route is planned again while walking.
 constexpr float kThreatTiles = 5.f;
-constexpr int kRevivePrice = 100;  // crystals
 // While he walks, his route is checked against the traps, arrows and fires this often.
 constexpr double kSafetySeconds = 0.15;
 // After a plan that found nothing, the next try waits this long (planning is the dear part of a frame).
@@ -169,11 +168,28 @@ void AutoPlayer::handleRevive(GameScene* g, int failures) {
         press(g->reviveExitItem);
         return;
     }
-    // A revive keeps what the try has collected; it is paid with a token, or with crystals while they last.
-    if (press(g->tokenReviveItem)) return;
-    const int wallet = eng::UserDefault::getInstance()->getIntegerForKey(kWalletKey, kWalletDefault);
-    if (wallet >= kRevivePrice && press(g->buyReviveItem)) return;
-    press(g->reviveReplayItem);
+    DeathSituation situation;
+    situation.cause = Utils::sharedUtils()->deathCause;
+    situation.token = pressPoint(g->tokenReviveItem).has_value();
+    situation.wallet = eng::UserDefault::getInstance()->getIntegerForKey(kWalletKey, kWalletDefault);
+    situation.keysHeld = g->hero != nullptr ? g->hero->keysCollected : 0;
+    situation.gloves = Utils::sharedUtils()->bonusGloves;
+    situation.traps = !itemsWith(g, [](int code) { return isTrap(code) || isLauncher(code); }).empty();
+    situation.offers = offers_;
+    switch (afterDeath(situation)) {
+        case AfterDeath::TokenRevive:
+            press(g->tokenReviveItem);
+            break;
+        case AfterDeath::BuyRevive:
+            press(g->buyReviveItem);
+            break;
+        case AfterDeath::Shop:
+            press(g->reviveExitItem);
+            break;
+        case AfterDeath::Replay:
+            press(g->reviveReplayItem);
+            break;
+    }
 }
 
 void AutoPlayer::watchProgress(const GameScene* g) {
@@ -333,7 +349,7 @@ std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& pla
     return points;
 }
 
-size_t AutoPlayer::safeLength(const GameScene* g, const std::vector<eng::Vec2>& points) const {
+size_t AutoPlayer::safeLength(const GameScene* g, const std::vector<eng::Vec2>& points, bool stands) const {
     // The route points the drawer will keep, and the finger point each comes from.
     DrawerModel drawer(g);
     std::vector<eng::Vec2> corners;
@@ -344,7 +360,11 @@ size_t AutoPlayer::safeLength(const GameScene* g, const std::vector<eng::Vec2>& 
             from.push_back(i);
         }
     }
-    const size_t safe = planner_.safeCorners(g, corners, true);
+    size_t safe = planner_.safeCorners(g, corners, true);
+    // A stroke that does not end on an object leaves him standing where it ends.
+    if (stands)
+        while (safe > 0 && !planner_.standSafe(g, corners[safe - 1]))
+            --safe;
     if (safe == corners.size()) return points.size();
     return safe == 0 ? 1 : from[safe - 1] + 1;
 }
@@ -368,7 +388,7 @@ void AutoPlayer::drawRoute(GameScene* g) {
     const RoutePlanner cells(0, 0, g->tiledMap->tileSize);  // only for the cells' points
     std::vector<eng::Vec2> points = strokeFor(g, *plan, cells);
     // Only as far as he can walk it safely, as the drawer will lay it.
-    points.resize(std::min(points.size(), safeLength(g, points)));
+    points.resize(std::min(points.size(), safeLength(g, points, !plan->finish.has_value())));
     if (points.size() < 2) {
         eng::log("player: %.2f s, hero at (%.0f, %.0f): %s, the drawn way is not safe now", now_,
                  hero->getPosition().x, hero->getPosition().y, plan->what.c_str());

@@ -14,6 +14,7 @@
 #include "player/HazardClock.h"
 #include "player/LevelPlanner.h"
 #include "player/RoutePlanner.h"
+#include "player/Spending.h"
 
 namespace eng {
 class MenuItem;
@@ -48,7 +49,11 @@ class AutoPlayer {
     // A fight pushed over the level is on: the level waits on it, which is no lack of progress.
     void waitOnFight();
     // A new level scene is up (possibly at the address of the last one): what was known of it is dropped.
-    void levelStarted() { level_ = nullptr; }
+    // `offers` are the bonuses its shop offered (none in a level without a shop).
+    void levelStarted(std::vector<Offer> offers) {
+        level_ = nullptr;
+        offers_ = std::move(offers);
+    }
     // Called when the player gives a try up (with the reason), before it leaves the level.
     void setGiveUpListener(std::function<void(const std::string&)> listener) {
         onGiveUp_ = std::move(listener);
@@ -67,8 +72,9 @@ class AutoPlayer {
     // The level points of a stroke along the plan's first leg.
     std::vector<eng::Vec2> strokeFor(const GameScene* g, const Plan& plan, const RoutePlanner& planner) const;
     // How many of the stroke's points to draw: all, or those before the first the hero could not walk
-    // safely as the drawer lays them (1 when not even the first).
-    size_t safeLength(const GameScene* g, const std::vector<eng::Vec2>& points) const;
+    // safely as the drawer lays them (1 when not even the first); a stroke that `stands` (ends on no
+    // object) also not where he could not stand.
+    size_t safeLength(const GameScene* g, const std::vector<eng::Vec2>& points, bool stands) const;
     void watchProgress(const GameScene* g);
     void giveUp(GameScene* g);
 
@@ -78,7 +84,8 @@ class AutoPlayer {
     LevelPlanner planner_;
     std::function<void(const std::string&)> onGiveUp_;
     double now_ = 0;
-    double nextPlan_ = 0;  // no planning before this time
+    double nextPlan_ = 0;        // no planning before this time
+    std::vector<Offer> offers_;  // what the level's shop offered
 
     // The level being played, to notice a new one.
     const GameScene* level_ = nullptr;

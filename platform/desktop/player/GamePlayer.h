@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Ref.h"
 #include "player/Aim.h"
@@ -39,6 +40,8 @@ class GamePlayer {
     void frame(const Aim& aim);
 
     AutoPlayer& levelPlayer() { return level_; }
+    // A new level scene is up, for `level`.
+    void levelStarted(const LevelRef& level) { level_.levelStarted(shop_.offersOf(level)); }
     const TrophyPlayer& trophies() const { return trophies_; }
     TrophyPlayer& trophies() { return trophies_; }
     MapPlayer& map() { return map_; }
@@ -48,6 +51,7 @@ class GamePlayer {
   private:
     void playFight(FightScene* fight);
 
+    std::vector<LevelRef> trapLevels_;  // levels seen with traps or arrows
     Finger finger_;
     AutoPlayer level_;
     FightPlayer fight_;

@@ -45,6 +45,9 @@ constexpr float kOpenerPrice = 30.f;
 constexpr float kEnemyLookAhead = 4.f;
 constexpr float kSightTiles = 9.f;
 constexpr float kSeenCost = 3.f;
+// In an insect's sight, nearer than this many tiles is shut, and farther very dear.
+constexpr float kInsectSightTiles = 5.f;
+constexpr float kInsectSeenCost = 20.f;
 // A fire emitter's fire reaches this many tiles from it; his way is checked for fire this far ahead.
 constexpr float kFireReachTiles = 1.8f;
 constexpr double kFireLookAhead = 1.0;
@@ -169,7 +172,14 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
                 for (int y = std::max(c.y - span, 0); y <= std::min(c.y + span, planner.height() - 1); ++y) {
                     const eng::Vec2 p = planner.walkedPoint({x, y});
                     if (p.distance(at) > kSightTiles * t || planner.isBlocked({x, y})) continue;
-                    if (enemy->coneView->isInsideView(p, grid)) planner.addCost({x, y}, kSeenCost);
+                    if (!enemy->coneView->isInsideView(p, grid)) continue;
+                    // An insect that sees him runs faster than he does and leaps: out of its sight.
+                    if (enemy->enemyKind == EnemyKind::Zombie) {
+                        if (p.distance(at) < kInsectSightTiles * t) planner.setBlocked({x, y}, true);
+                        planner.addCost({x, y}, kInsectSeenCost);
+                    } else {
+                        planner.addCost({x, y}, kSeenCost);
+                    }
                 }
             }
         }
@@ -186,15 +196,13 @@ bool LevelPlanner::safeToWait(const GameScene* g, const RoutePlanner& planner, c
         const int code = item->objectCode;
         if ((isTrap(code) || isLauncher(code)) && gloves) continue;
         if (isTrap(code)) {
-            if (p.distance(item->getPosition()) < smallRadius(item) + kHeroContact + kMargin + t / 2)
-                return false;
+            if (p.distance(item->getPosition()) < smallRadius(item) + kHeroContact + kMargin) return false;
         } else if (isLauncher(code)) {
             const eng::Vec2 a = item->getPosition();
             const eng::Vec2 b = a + launcherStep(item->arrowDirection) * kArrowFlight;
             const eng::Vec2 ab = b - a;
             const float along = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
-            if (p.distance(a + ab * along) < 3.f * smallRadius(item) + kHeroContact + kMargin + t / 2)
-                return false;
+            if (p.distance(a + ab * along) < 3.f * smallRadius(item) + kHeroContact + kMargin) return false;
         }
     }
     for (const Actor* enemy : g->enemiesInOrder())
@@ -714,6 +722,23 @@ std::optional<Plan> LevelPlanner::refugePlan(const GameScene* g, const Cell& sta
     plan.cells = planner.path(start, {refuge});
     plan.what = what;
     return plan;
+}
+
+bool LevelPlanner::standSafe(const GameScene* g, const eng::Vec2& p) const {
+    if (Utils::sharedUtils()->bonusGloves) return true;
+    for (const Items* item : g->allItems) {
+        if (!visible(item)) continue;
+        const int code = item->objectCode;
+        if (isLauncher(code)) {
+            const eng::Vec2 a = item->getPosition();
+            const eng::Vec2 ab = launcherStep(item->arrowDirection) * kArrowFlight;
+            const float along = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
+            if (p.distance(a + ab * along) < 3.f * smallRadius(item) + kHeroContact + kMargin) return false;
+        } else if (isTrap(code)) {
+            if (p.distance(item->getPosition()) < smallRadius(item) + kHeroContact + kMargin) return false;
+        }
+    }
+    return true;
 }
 
 bool LevelPlanner::routeSafe(const GameScene* g) const {

@@ -58,6 +58,8 @@ class LevelPlanner {
     // The route the hero walks now meets no trap while it is up, no fire, and crosses no arrow lane while
     // an arrow may come.
     bool routeSafe(const GameScene* g) const;
+    // He may stand at the level point for as long as it takes: in no arrow's lane, on no trap.
+    bool standSafe(const GameScene* g, const eng::Vec2& p) const;
     // How many of the corners (level points, walked in turn from where the hero stands) he can walk to
     // safely: no trap up and no arrow while he passes, no fire; with `lasting`, no hole or gas either.
     size_t safeCorners(const GameScene* g, const std::vector<eng::Vec2>& corners, bool lasting) const;

@@ -401,7 +401,7 @@ int PlayerLoop::run() {
         if (r.tracker.levelSerial() != r.levelSerial) {
             // A new level scene, from the map, the shop or the previous level's next button.
             r.levelSerial = r.tracker.levelSerial();
-            r.player.levelPlayer().levelStarted();
+            r.player.levelStarted(selectedLevel());
         }
         countCrystals();
         noteActivity();
