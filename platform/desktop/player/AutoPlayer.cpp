@@ -46,6 +46,8 @@ constexpr float kThreatTiles = 5.f;
 constexpr double kSafetySeconds = 0.15;
 // After a plan that found nothing, the next try waits this long (planning is the dear part of a frame).
 constexpr double kNoPlanSeconds = 0.25;
+// How near a lifted finger must come to a door to take the hero out of it, with room to spare.
+constexpr float kDoorTapReach = 90.f;
 // Strokes in a row that leave him standing where he was, after which the cell they went for is avoided.
 constexpr int kIdleStrokes = 3;
 constexpr float kNoMove = 4.f;
@@ -285,7 +287,38 @@ void AutoPlayer::leaveDoor(GameScene* g) {
     eng::Vec2 shift = centre - screen;
     shift.x = std::clamp(shift.x, -(size.width / 2 - kScreenMargin), size.width / 2 - kScreenMargin);
     shift.y = std::clamp(shift.y, -(size.height / 2 - kScreenMargin), size.height / 2 - kScreenMargin);
-    const eng::Vec2 from = centre - shift * 0.5f;
+    // The lift is a tap for the doors: no door of the colour may be within its reach there. The view
+    // follows the finger up to the level's edges; the lift comes a frame after the view took the move
+    // before it.
+    const eng::Vec2 base = centre - shift * 0.5f;
+    const float h = static_cast<float>(g->tiledMap->tileSize / 2);
+    const eng::Vec2 low(size.width - (g->levelWidth - h), size.height - (g->levelHeight - h));
+    auto clear = [&](const eng::Vec2& from) {
+        eng::Vec2 target = g->cameraTarget != nullptr ? g->cameraTarget->getPosition() : eng::Vec2();
+        for (int i = 1; i < 6; ++i)
+            target = target - shift * (1.f / 6.f);
+        eng::Vec2 layer = centre - target;
+        layer.x = std::clamp(layer.x, std::min(low.x, h), h);
+        layer.y = std::clamp(layer.y, std::min(low.y, h), h);
+        if (g->cameraTarget == nullptr) layer = g->levelLayer->getPosition();
+        const eng::Vec2 lift = from + shift - layer;
+        for (const Items* other : g->allItems)
+            if (visible(other) && other->objectCode == door->objectCode &&
+                lift.distance(other->getPosition()) < kDoorTapReach)
+                return false;
+        return true;
+    };
+    eng::Vec2 from = base;
+    bool found = clear(base);
+    for (float radius = 60.f; radius <= 240.f && !found; radius += 60.f) {
+        for (int k = 0; k < 8 && !found; ++k) {
+            const float a = static_cast<float>(k) * 0.785398f;
+            const eng::Vec2 p = base + eng::Vec2(std::cos(a), std::sin(a)) * radius;
+            if (!onScreen(p, kScreenMargin) || !onScreen(p + shift, kScreenMargin) || !clear(p)) continue;
+            from = p;
+            found = true;
+        }
+    }
     std::vector<eng::Vec2> points;
     for (int i = 0; i <= 6; ++i)
         points.push_back(from + shift * (static_cast<float>(i) / 6.f));
