@@ -422,6 +422,14 @@ void AutoPlayer::drawRoute(GameScene* g) {
     std::vector<eng::Vec2> points = strokeFor(g, *plan, cells);
     // Only as far as he can walk it safely, as the drawer will lay it.
     points.resize(std::min(points.size(), safeLength(g, points, !plan->finish.has_value())));
+    if (points.size() < 2 && plan->what != "flee") {
+        // No safe way on: out of the way of what is near, rather than standing there.
+        if (std::optional<Plan> aside = planner_.stepAside(g)) {
+            plan = std::move(aside);
+            points = strokeFor(g, *plan, cells);
+            points.resize(std::min(points.size(), safeLength(g, points, true)));
+        }
+    }
     if (points.size() < 2) {
         eng::log("player: %.2f s, hero at (%.0f, %.0f): %s, the drawn way is not safe now", now_,
                  hero->getPosition().x, hero->getPosition().y, plan->what.c_str());

@@ -8,6 +8,7 @@
 #include "level/GameScene.h"
 #include "level/Gui.h"
 #include "player/Chasers.h"
+#include "player/FireAhead.h"
 #include "player/HazardClock.h"
 #include "player/LevelView.h"
 #include "services/Utils.h"
@@ -129,6 +130,17 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
         }
     }
     if (!enemies) return planner;
+    // A fire emitter does not turn aside: its fire will be wherever it walks in the next seconds, on the
+    // cell it walks and the four beside it.
+    if (timed) {
+        const std::vector<Cell> lit = litCells(g, 0.0, kFireWalkAhead);
+        if (!lit.empty())
+            for (int x = 0; x < planner.width(); ++x)
+                for (int y = 0; y < planner.height(); ++y)
+                    if (std::find(lit.begin(), lit.end(), fireCell(map, planner.walkedPoint({x, y}))) !=
+                        lit.end())
+                        planner.setBlocked({x, y}, true);
+    }
     // The hero keeps ahead of every enemy that comes for him.
     const float heroSpeed = Utils::sharedUtils()->bonusShoes ? hero->bonusWalkSpeed : hero->walkSpeed;
     planner.setDeadlines(chaserDeadlines(g), heroSpeed, kChaseSlack);
@@ -142,19 +154,7 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
         const eng::Vec2 at = enemy->getPosition();
         const float reach = enemy->radius + hero->radius;
         const bool hunting = enemy->isAlerted || enemy->seesHero || enemy->isJumping || enemy->jumpPending;
-        // A fire emitter sets its own cell and the side cells on fire as it goes.
-        const float fireReach = enemy->enemyKind == EnemyKind::FireMummy ? kFireReachTiles * t : 0.f;
-        planner.keepAway(at, std::max(reach + 2 * kMargin + (hunting ? t / 2 : 0.f), fireReach));
-        // A fire emitter does not turn aside: the fire will be wherever it walks in the next seconds.
-        if (fireReach > 0 && enemy->targetPoint && at.distance(*enemy->targetPoint) > 0) {
-            const eng::Vec2 to = *enemy->targetPoint;
-            const float length = at.distance(to);
-            const float ahead = std::min(length, enemy->walkSpeed * kFireWalkAhead);
-            // The drawer pushes a route a tile off the walls, so a corridor's edge is no place to let the
-            // fire pass by.
-            for (float d = 0; d <= ahead; d += t / 2)
-                planner.keepAway(at + (to - at) * (d / length), fireReach + kFirePassTiles * t);
-        }
+        planner.keepAway(at, reach + 2 * kMargin + (hunting ? t / 2 : 0.f));
         planner.addDanger(at, (hunting ? 7.f : 5.f) * t, hunting ? 14.f : 9.f);
         // Where it is going next.
         if (enemy->targetPoint) {
@@ -207,7 +207,10 @@ bool LevelPlanner::safeToWait(const GameScene* g, const RoutePlanner& planner, c
     }
     for (const Actor* enemy : g->enemiesInOrder())
         if (!enemy->isStunned && p.distance(enemy->getPosition()) < 3.f * t) return false;
-    // Not beside a fire: it spreads to the side cells of wherever its emitter goes.
+    // Not where an emitter is about to light its fire, nor beside a fire: it spreads to the side cells of
+    // wherever its emitter goes.
+    const std::vector<Cell> lit = litCells(g, 0.0, kFireWalkAhead);
+    if (std::find(lit.begin(), lit.end(), fireCell(*g->tiledMap, p)) != lit.end()) return false;
     const TiledMap& map = *g->tiledMap;
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy) {
@@ -628,6 +631,15 @@ std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const
     return lurePlan(g, s.start);
 }
 
+std::optional<Plan> LevelPlanner::stepAside(const GameScene* g) const {
+    const TiledMap& map = *g->tiledMap;
+    const RoutePlanner cells(map.width, map.height, map.tileSize);
+    Cell start = cells.nearestCell(g->hero->getPosition());
+    if (wallAt(map, start.x, start.y)) start = cells.cellOf(g->hero->getPosition());
+    if (std::optional<Plan> away = fleePlan(g, start, false)) return away;
+    return lurePlan(g, start);
+}
+
 std::optional<Plan> LevelPlanner::fleePlan(const GameScene* g, const Cell& start, bool huntersOnly) const {
     const MainActor* hero = g->hero.get();
     const float t = static_cast<float>(g->tiledMap->tileSize);
@@ -779,22 +791,15 @@ size_t LevelPlanner::safeCorners(const GameScene* g, const std::vector<eng::Vec2
     // The first sample that is not safe cuts the walk before its corner.
     size_t safe = corners.size();
     auto cut = [&safe](const Sample& sample) { safe = std::min(safe, sample.corner); };
-    // Fire where he is about to walk, or an emitter near his way.
+    // Fire where he is about to walk: burning now, or lit by an emitter by the time he is there.
     const TiledMap& map = *g->tiledMap;
-    const float tile = static_cast<float>(map.tileSize);
-    std::vector<eng::Vec2> emitters;
-    for (const Actor* enemy : g->enemiesInOrder())
-        if (enemy->enemyKind == EnemyKind::FireMummy && !enemy->isStunned)
-            emitters.push_back(enemy->getPosition());
     for (const Sample& sample : ahead) {
-        if (sample.when > kFireLookAhead) break;
-        const int x = static_cast<int>(std::trunc(sample.p.x / tile));
-        const int y = static_cast<int>(std::trunc(sample.p.y / tile));
-        if (x >= 0 && y >= 0 && x < map.width && y < map.height &&
-            map.grid[static_cast<size_t>(x)][static_cast<size_t>(y)]->burnState == 4)
+        if (sample.when > kFireWalkAhead) break;
+        const Cell c = fireCell(map, sample.p);
+        if (sample.when < kFireLookAhead && c.x >= 0 && c.y >= 0 && c.x < map.width && c.y < map.height &&
+            map.grid[static_cast<size_t>(c.x)][static_cast<size_t>(c.y)]->burnState == 4)
             cut(sample);
-        for (const eng::Vec2& e : emitters)
-            if (sample.p.distance(e) < kFireReachTiles * tile) cut(sample);
+        if (burnsAt(g, c, sample.when)) cut(sample);
     }
     const bool gloves = Utils::sharedUtils()->bonusGloves;
     for (const Items* item : g->allItems) {

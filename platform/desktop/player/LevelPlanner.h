@@ -55,6 +55,8 @@ class LevelPlanner {
 
     // The next plan at time `now`, or nothing (wait: the exit is opening, or nothing can be done now).
     std::optional<Plan> makePlan(const GameScene* g, double now) const;
+    // Out of the way of the enemies near him (or the ghosts he watches), when the plan cannot be walked.
+    std::optional<Plan> stepAside(const GameScene* g) const;
     // The route the hero walks now meets no trap while it is up, no fire, and crosses no arrow lane while
     // an arrow may come.
     bool routeSafe(const GameScene* g) const;
