@@ -55,8 +55,7 @@ constexpr double kAvoidSeconds = 6.0;
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(Finger& finger, int attempts)
-    : finger_(finger), attempts_(attempts), planner_(hazards_) {}
+AutoPlayer::AutoPlayer(Finger& finger) : finger_(finger), planner_(hazards_) {}
 
 void AutoPlayer::watch(GameScene* g) {
     const double dt = finger_.now() - now_;
@@ -96,7 +95,9 @@ void AutoPlayer::startStroke(std::vector<eng::Vec2> points) {
     finger_.stroke(std::move(points));
 }
 
-void AutoPlayer::play(GameScene* g, int failures, FollowUp followUp) {
+void AutoPlayer::play(GameScene* g, const Aim& aim) {
+    const int failures = aim.failures;
+    const FollowUp followUp = aim.followUp;
     if (g != level_) {
         level_ = g;
         plannedExit_ = nullptr;
@@ -134,7 +135,7 @@ void AutoPlayer::play(GameScene* g, int failures, FollowUp followUp) {
         return;
     }
     if (g->reviveShown) {
-        handleRevive(g, failures);
+        handleRevive(g, aim);
         return;
     }
     if (givingUp_) {
@@ -142,6 +143,7 @@ void AutoPlayer::play(GameScene* g, int failures, FollowUp followUp) {
         return;
     }
     planner_.setFailures(failures);
+    planner_.setGemHunt(aim.is(ErrandKind::Stars));
     const bool down = hero->isDying || hero->isDead || hero->isCaught;
     if (down && !downNoted_) planner_.rememberDeath(hero->getPosition());
     downNoted_ = down;
@@ -163,10 +165,11 @@ void AutoPlayer::play(GameScene* g, int failures, FollowUp followUp) {
     if (routeDue(g)) drawRoute(g);
 }
 
-void AutoPlayer::handleRevive(GameScene* g, int failures) {
+void AutoPlayer::handleRevive(GameScene* g, const Aim& aim) {
+    const int failures = aim.failures;
     // Wait for the panel to come to rest: its lower buttons show before the upper ones.
     if (g->revivePanel != nullptr && g->revivePanel->getNumberOfRunningActions() > 0) return;
-    if (failures >= attempts_) {
+    if (failures >= aim.attempts) {
         press(g->reviveExitItem);
         return;
     }
@@ -175,6 +178,7 @@ void AutoPlayer::handleRevive(GameScene* g, int failures) {
     situation.token = pressPoint(g->tokenReviveItem).has_value();
     situation.wallet = eng::UserDefault::getInstance()->getIntegerForKey(kWalletKey, kWalletDefault);
     situation.keysHeld = g->hero != nullptr ? g->hero->keysCollected : 0;
+    situation.keyTotal = g->keysInLevel;
     situation.gloves = Utils::sharedUtils()->bonusGloves;
     situation.traps = !itemsWith(g, [](int code) { return isTrap(code) || isLauncher(code); }).empty();
     situation.offers = offers_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "player/Aim.h"
 #include "player/HazardClock.h"
 #include "player/LevelPlanner.h"
 #include "player/RoutePlanner.h"
@@ -26,12 +27,6 @@ namespace player {
 
 class Finger;
 
-// What to do on the end panel of a won level.
-enum class FollowUp {
-    Next,   // the next-level button: what follows in the world (the next level, or the boss) comes next
-    Leave,  // the exit button: something elsewhere comes next
-};
-
 class AutoPlayer {
   public:
     // Seconds without progress after which a try is given up.
@@ -39,13 +34,13 @@ class AutoPlayer {
     // Seconds without taking a key, gem or sandwich after which a try is given up.
     static constexpr double kNoItemSeconds = 120.0;
 
-    AutoPlayer(Finger& finger, int attempts);
+    explicit AutoPlayer(Finger& finger);
 
     // Watches the level `g` for a frame: every frame the level is up, also while the finger is busy.
     void watch(GameScene* g);
-    // One frame of play of the level, with the finger free. `failures` is how many tries of the level have
-    // failed so far (the death on the revive panel included).
-    void play(GameScene* g, int failures, FollowUp followUp);
+    // One frame of play of the level, with the finger free: `aim` tells how many tries of the level have
+    // failed so far (the death on the revive panel included), how many it may take, and what follows.
+    void play(GameScene* g, const Aim& aim);
     // A fight pushed over the level is on: the level waits on it, which is no lack of progress.
     void waitOnFight();
     // A new level scene is up (possibly at the address of the last one): what was known of it is dropped.
@@ -65,7 +60,7 @@ class AutoPlayer {
     // A stroke whose first point is moved off any button it would press.
     void startStroke(std::vector<eng::Vec2> points);
 
-    void handleRevive(GameScene* g, int failures);
+    void handleRevive(GameScene* g, const Aim& aim);
     void leaveDoor(GameScene* g);
     void drawRoute(GameScene* g);
     bool routeDue(const GameScene* g) const;
@@ -79,7 +74,6 @@ class AutoPlayer {
     void giveUp(GameScene* g);
 
     Finger& finger_;
-    int attempts_;
     HazardClock hazards_;
     LevelPlanner planner_;
     std::function<void(const std::string&)> onGiveUp_;

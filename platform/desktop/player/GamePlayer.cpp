@@ -21,9 +21,9 @@
 
 namespace player {
 
-GamePlayer::GamePlayer(TouchInput& input, int attempts, ScreenLog& log)
+GamePlayer::GamePlayer(TouchInput& input, ScreenLog& log)
     : finger_(input),
-      level_(finger_, attempts),
+      level_(finger_),
       fight_(finger_),
       front_(finger_, log),
       map_(finger_, log),
@@ -73,7 +73,7 @@ void GamePlayer::frame(const Aim& aim) {
         if (std::find(trapLevels_.begin(), trapLevels_.end(), at) == trapLevels_.end() &&
             !itemsWith(level, [](int code) { return isTrap(code) || isLauncher(code); }).empty())
             trapLevels_.push_back(at);
-        level_.play(level, aim.failures, aim.followUp);
+        level_.play(level, aim);
         return;
     }
     if (auto* fight = runningLayer<FightScene>()) {

@@ -32,7 +32,7 @@ class GamePlayer {
     // A fight that has run this long is quit by its pause button: the opponent has won it.
     static constexpr double kFightSeconds = 240.0;
 
-    GamePlayer(TouchInput& input, int attempts, ScreenLog& log);
+    GamePlayer(TouchInput& input, ScreenLog& log);
 
     // Looks at the screen before the frame is played: `now` is the run's time in seconds.
     void observe(double now);

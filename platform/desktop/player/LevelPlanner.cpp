@@ -32,6 +32,8 @@ constexpr float kStaticMargin = 2.f;
 // Gems are collected on the way when they cost at most this much more than the way to the next key.
 constexpr float kGemPrice = 5.f;
 constexpr int kGemTimeReserve = 25;  // seconds left below which gems are left alone
+// The open exit's price while gems are left: it is taken only when no gem can be reached.
+constexpr float kExitAfterGems = 1000.f;
 // The walk ahead is checked against the enemies' ways for this many seconds.
 constexpr double kEnemyWalkAhead = 2.0;
 // The walk ahead is checked against arrow lanes for this many seconds.
@@ -52,7 +54,8 @@ constexpr float kInsectSeenCost = 20.f;
 // A fire emitter's fire reaches this many tiles from it; his way is checked for fire this far ahead.
 constexpr float kFireReachTiles = 1.8f;
 constexpr double kFireLookAhead = 1.0;
-constexpr float kFireWalkAhead = 2.f;  // seconds of an emitter's walk kept away from
+constexpr float kFireWalkAhead = 2.f;   // seconds of an emitter's walk kept away from
+constexpr double kFireWaitAhead = 4.0;  // a place to wait or flee to stays out of the fire this long
 constexpr float kFirePassTiles = 0.8f;
 // Immortality that has this many seconds left is worth counting on.
 constexpr float kImmortalReserve = 3.f;
@@ -209,7 +212,7 @@ bool LevelPlanner::safeToWait(const GameScene* g, const RoutePlanner& planner, c
         if (!enemy->isStunned && p.distance(enemy->getPosition()) < 3.f * t) return false;
     // Not where an emitter is about to light its fire, nor beside a fire: it spreads to the side cells of
     // wherever its emitter goes.
-    const std::vector<Cell> lit = litCells(g, 0.0, kFireWalkAhead);
+    const std::vector<Cell> lit = litCells(g, 0.0, kFireWaitAhead);
     if (std::find(lit.begin(), lit.end(), fireCell(*g->tiledMap, p)) != lit.end()) return false;
     const TiledMap& map = *g->tiledMap;
     for (int dx = -1; dx <= 1; ++dx)
@@ -279,10 +282,13 @@ Plan toTarget(std::vector<Cell> way, const std::vector<const Items*>& targets, c
 }
 
 // The way to the nearest goal, taking gems that lie close to it.
-std::optional<Plan> mainWay(const Situation& s, bool gems) {
+std::optional<Plan> mainWay(const Situation& s, bool gems, bool hunt) {
     std::vector<const Items*> targets = s.goals;
     std::vector<Cell> cells = s.goalCells;
+    // Played for the stars, with the keys held the exit waits while gems are left to take in time.
+    const bool exitOnly = hunt && s.goals.size() == 1 && s.goals.front() == s.g->exitDoor;
     std::vector<float> prices(s.goals.size(), 0.f);
+    bool gemLeft = false;
     if (gems && (s.g->gui == nullptr || s.g->gui->secondsLeft > kGemTimeReserve)) {
         for (const Items* item : s.g->allItems) {
             if (!visible(item) ||
@@ -292,9 +298,11 @@ std::optional<Plan> mainWay(const Situation& s, bool gems) {
             if (s.planner.isBlocked(cellOfObject(item, s.t))) continue;
             targets.push_back(item);
             cells.push_back(cellOfObject(item, s.t));
-            prices.push_back(kGemPrice);
+            prices.push_back(hunt || exitOnly ? 0.f : kGemPrice);
+            gemLeft = true;
         }
     }
+    if (gemLeft && exitOnly) prices.front() = kExitAfterGems;
     std::vector<Cell> way = s.planner.path(s.start, cells, prices);
     if (way.empty()) return std::nullopt;
     return toTarget(std::move(way), targets, cells, "goal");
@@ -598,7 +606,7 @@ std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const
     for (const Items* goal : s.goals)
         s.goalCells.push_back(cellOfObject(goal, s.t));
 
-    if (std::optional<Plan> plan = mainWay(s, failures_ < kGemTries)) return plan;
+    if (std::optional<Plan> plan = mainWay(s, failures_ < kGemTries, gemHunt_)) return plan;
 
     // The way shut for good is judged without the enemies and what comes and goes, which move on.
     if (s.open.path(s.start, s.goalCells).empty()) {
@@ -709,6 +717,8 @@ std::optional<Plan> LevelPlanner::refugePlan(const GameScene* g, const Cell& sta
             others.push_back(enemy->getPosition());
     }
     const std::vector<float> costs = planner.costsFrom(start);
+    // No refuge where an emitter is about to light its fire.
+    const std::vector<Cell> lit = litCells(g, 0.0, kFireWaitAhead);
     Cell refuge = start;
     float bestScore = nearest;
     for (int x = 0; x < planner.width(); ++x) {
@@ -716,6 +726,7 @@ std::optional<Plan> LevelPlanner::refugePlan(const GameScene* g, const Cell& sta
             const float cost = planner.costAt(costs, {x, y});
             if (cost > kFleeCost) continue;
             const eng::Vec2 p = planner.walkedPoint({x, y});
+            if (std::find(lit.begin(), lit.end(), fireCell(*g->tiledMap, p)) != lit.end()) continue;
             float away = RoutePlanner::kUnreachable;
             for (const eng::Vec2& threat : threats)
                 away = std::min(away, threat.distance(p));

@@ -47,6 +47,8 @@ class LevelPlanner {
     }
     // Tries of this level that failed so far: later tries leave the gems alone.
     void setFailures(int failures) { failures_ = failures; }
+    // The level is played for its stars: every gem is a goal, the keys no dearer.
+    void setGemHunt(bool hunt) { gemHunt_ = hunt; }
     // The hero was caught or killed here: later plans, this try and the next, give the place a wide berth,
     // so that a replay does not walk into the same end.
     void rememberDeath(const eng::Vec2& at) { deaths_.push_back(at); }
@@ -89,6 +91,7 @@ class LevelPlanner {
     std::vector<std::pair<Cell, double>> avoid_;  // cells avoided, until when
     std::vector<eng::Vec2> deaths_;               // level points where tries ended
     int failures_ = 0;
+    bool gemHunt_ = false;
 };
 
 }  // namespace player

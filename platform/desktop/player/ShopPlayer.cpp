@@ -74,7 +74,7 @@ bool ShopPlayer::nextPress(ShopScene* shop) {
 void ShopPlayer::frame(ShopScene* shop, const Aim& aim, double shownFor, bool traps) {
     if (shop != shop_.get()) begin(shop, aim, traps);
     if (shownFor < 0.5 || played_) return;
-    const bool ours = aim.is(ErrandKind::Level) && aim.errand->level.worldIndex() == shop->shopWorld &&
+    const bool ours = aim.playsLevel() && aim.errand->level.worldIndex() == shop->shopWorld &&
                       aim.errand->level.levelIndex() == shop->shopLevel;
     if (!ours) {
         if (finger_.press(shop->backButton)) {

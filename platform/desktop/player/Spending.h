@@ -3,7 +3,8 @@
 // token when it has one; in a level with traps or arrows whose shop offers the gloves it can pay for, it
 // goes back to the shop and buys them (traps and arrows do the gloved hero no harm, and a trap that bars
 // the way keeps him waiting where enemies find him); it pays for a revive only when the try had got
-// somewhere (a key taken); else it plays the level again. In the shop, after a failed try, it buys the
+// far (half the keys taken) and the purse keeps the price of the gloves for a later level after it; else it
+// plays the level again. In the shop, after a failed try, it buys the
 // bonus that answers how the try ended: the gloves for traps, else the bubble while a revive's price stays
 // in the purse.
 #pragma once
@@ -33,6 +34,7 @@ struct DeathSituation {
     bool token = false;         // a revive token is left
     int wallet = 0;             // crystals
     int keysHeld = 0;           // keys the try has taken
+    int keyTotal = 0;           // keys of the level
     bool gloves = false;        // the gloves are on already
     bool traps = false;         // the level has traps or arrows
     std::vector<Offer> offers;  // the level's shop; empty in a level without one
@@ -45,7 +47,8 @@ AfterDeath afterDeath(const DeathSituation& situation);
 std::optional<size_t> offerToBuy(const std::vector<Offer>& offers, int cause, bool traps, int wallet,
                                  const std::vector<std::string>& owned);
 
-// The crystals a revive costs.
+// The crystals a revive costs, and what the purse keeps after paying one.
 constexpr int kRevivePrice = 100;
+constexpr int kReserve = 50;
 
 }  // namespace player
