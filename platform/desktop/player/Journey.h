@@ -43,6 +43,10 @@ class Journey {
     // The errand under way and the one after it; nullptr past the end.
     const Errand* current() const { return at(next_); }
     const Errand* following() const { return at(next_ + 1); }
+    // The errand after `errand` (one of this journey's); nullptr past the end.
+    const Errand* after(const Errand* errand) const {
+        return at(static_cast<size_t>(errand - errands_.data()) + 1);
+    }
     void advance() { ++next_; }
     // Puts errands before the current one, which then comes after them.
     void insert(const std::vector<Errand>& errands);

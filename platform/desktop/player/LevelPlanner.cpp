@@ -308,6 +308,21 @@ std::optional<Plan> mainWay(const Situation& s, bool gems, bool hunt) {
     return toTarget(std::move(way), targets, cells, "goal");
 }
 
+// Takes the hops of a chain search cheapest first (equal ones in the order they were found) and hands each
+// to `visit`, which may lower `bound` (the cheapest whole chain found so far) and add further hops; stops
+// once the cheapest hop left costs no less than `bound`.
+template <typename Hop, typename Visit>
+void cheapestFirst(std::vector<Hop> frontier, const float& bound, Visit visit) {
+    while (!frontier.empty()) {
+        const auto cheapest = std::min_element(frontier.begin(), frontier.end(),
+                                               [](const Hop& a, const Hop& b) { return a.cost < b.cost; });
+        const Hop hop = *cheapest;
+        frontier.erase(cheapest);
+        if (hop.cost >= bound) break;
+        visit(hop, frontier);
+    }
+}
+
 // Barrier switches that open the way. Every switch turns every barrier over, so the barriers stand one of
 // two ways: the search runs over (place, barriers turned or not), from switch to switch, and the first
 // switch of the cheapest chain that ends at a goal is the plan.
@@ -341,12 +356,7 @@ void switchWay(const LevelPlanner& self, const Situation& s, Best& best) {
     std::vector<std::pair<const Items*, bool>> done;
     const Items* chosen = nullptr;
     float chainCost = RoutePlanner::kUnreachable;
-    while (!frontier.empty()) {
-        const auto cheapest = std::min_element(frontier.begin(), frontier.end(),
-                                               [](const Hop& a, const Hop& b) { return a.cost < b.cost; });
-        const Hop hop = *cheapest;
-        frontier.erase(cheapest);
-        if (hop.cost >= chainCost) break;
+    cheapestFirst(std::move(frontier), chainCost, [&](const Hop& hop, std::vector<Hop>& more) {
         const RoutePlanner& walk = hop.isTurned ? turned : asNow;
         const std::vector<float> costs = walk.costsFrom(hop.at);
         if (hop.depth > 0) {
@@ -358,17 +368,17 @@ void switchWay(const LevelPlanner& self, const Situation& s, Best& best) {
                 }
             }
         }
-        if (hop.depth >= kSwitchHops) continue;
+        if (hop.depth >= kSwitchHops) return;
         for (const Items* sw : switches) {
             const bool next = !hop.isTurned;
             if (std::find(done.begin(), done.end(), std::make_pair(sw, next)) != done.end()) continue;
             const float toSwitch = walk.costAt(costs, cellOfObject(sw, s.t));
             if (toSwitch == RoutePlanner::kUnreachable) continue;
             done.emplace_back(sw, next);
-            frontier.push_back({cellOfObject(sw, s.t), next, hop.cost + toSwitch,
-                                hop.depth == 0 ? sw : hop.first, hop.depth + 1});
+            more.push_back({cellOfObject(sw, s.t), next, hop.cost + toSwitch, hop.depth == 0 ? sw : hop.first,
+                            hop.depth + 1});
         }
-    }
+    });
     if (chosen == nullptr) return;
     // The way to the first switch as things stand now, enemies and all.
     const RoutePlanner toSwitch = self.buildPlanner(s.g, true, true, {chosen});
@@ -478,13 +488,7 @@ void teleportWay(const LevelPlanner& self, const Situation& s, Best& best) {
     std::vector<Cell> reached{s.start};
     std::optional<Hop> chosen;
     float chainCost = RoutePlanner::kUnreachable;
-    while (!frontier.empty()) {
-        // The cheapest place not looked at yet.
-        const auto cheapest = std::min_element(frontier.begin(), frontier.end(),
-                                               [](const Hop& a, const Hop& b) { return a.cost < b.cost; });
-        const Hop hop = *cheapest;
-        frontier.erase(cheapest);
-        if (hop.cost >= chainCost) break;
+    cheapestFirst(std::move(frontier), chainCost, [&](const Hop& hop, std::vector<Hop>& more) {
         const std::vector<float> costs = walk.costsFrom(hop.at);
         if (hop.depth > 0) {
             // Out there something may open the way further on: a switch, a hungry door or its sandwich, the
@@ -504,7 +508,7 @@ void teleportWay(const LevelPlanner& self, const Situation& s, Best& best) {
                 }
             }
         }
-        if (hop.depth >= kDoorHops) continue;
+        if (hop.depth >= kDoorHops) return;
         for (const Items* in : doors) {
             const float toDoor = walk.costAt(costs, entryCell(in, s.t));
             if (toDoor == RoutePlanner::kUnreachable) continue;
@@ -516,11 +520,11 @@ void teleportWay(const LevelPlanner& self, const Situation& s, Best& best) {
                 if (!exit || !walk.inside(*exit) || wallAt(s.map, exit->x, exit->y)) continue;
                 if (std::find(reached.begin(), reached.end(), *exit) != reached.end()) continue;
                 reached.push_back(*exit);
-                frontier.push_back({*exit, hop.cost + toDoor + kDoorPrice, hop.depth == 0 ? in : hop.firstIn,
-                                    hop.depth == 0 ? out : hop.firstOut, hop.depth + 1});
+                more.push_back({*exit, hop.cost + toDoor + kDoorPrice, hop.depth == 0 ? in : hop.firstIn,
+                                hop.depth == 0 ? out : hop.firstOut, hop.depth + 1});
             }
         }
-    }
+    });
     if (!chosen) return;
     const RoutePlanner toDoor = self.buildPlanner(s.g, true, true, {chosen->firstIn});
     std::vector<Cell> way = toDoor.path(s.start, {entryCell(chosen->firstIn, s.t)});

@@ -330,6 +330,9 @@ bool PlayerLoop::playerFrame() {
     Aim aim;
     aim.errand = r.journey.current();
     aim.attempts = aim.is(ErrandKind::Stars) ? 1 : options_.attempts;
+    for (const Errand* later = r.journey.following(); later != nullptr && !aim.levelsAhead;
+         later = r.journey.after(later))
+        aim.levelsAhead = later->kind == ErrandKind::Level;
     r.tracker.setAttempts(aim.attempts);
     if (aim.is(ErrandKind::Stars)) {
         const LevelReport* open = r.tracker.open();

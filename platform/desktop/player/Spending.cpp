@@ -27,7 +27,8 @@ AfterDeath afterDeath(const DeathSituation& s) {
     if (s.token) return AfterDeath::TokenRevive;
     if ((byTrap(s.cause) || s.traps) && !s.gloves && find(s.offers, kGloves, s.wallet))
         return AfterDeath::Shop;
-    if (s.keysHeld > 0 && 2 * s.keysHeld >= s.keyTotal && s.wallet >= kRevivePrice + kReserve)
+    const bool far = s.keepReserve ? 2 * s.keysHeld >= s.keyTotal : true;
+    if (s.keysHeld > 0 && far && s.wallet >= kRevivePrice + (s.keepReserve ? kReserve : 0))
         return AfterDeath::BuyRevive;
     return AfterDeath::Replay;
 }

@@ -3,10 +3,10 @@
 // token when it has one; in a level with traps or arrows whose shop offers the gloves it can pay for, it
 // goes back to the shop and buys them (traps and arrows do the gloved hero no harm, and a trap that bars
 // the way keeps him waiting where enemies find him); it pays for a revive only when the try had got
-// far (half the keys taken) and the purse keeps the price of the gloves for a later level after it; else it
-// plays the level again. In the shop, after a failed try, it buys the
-// bonus that answers how the try ended: the gloves for traps, else the bubble while a revive's price stays
-// in the purse.
+// far (half the keys taken) and the purse keeps the price of the gloves for a later level after it (with
+// no level after it, any key taken is worth a revive); else it plays the level again. In the shop, after a
+// failed try, it buys the bonus that answers how the try ended: the gloves for traps, else the bubble while a
+// revive's price stays in the purse.
 #pragma once
 
 #include <optional>
@@ -35,6 +35,7 @@ struct DeathSituation {
     int wallet = 0;             // crystals
     int keysHeld = 0;           // keys the try has taken
     int keyTotal = 0;           // keys of the level
+    bool keepReserve = true;    // levels follow that may need the gloves
     bool gloves = false;        // the gloves are on already
     bool traps = false;         // the level has traps or arrows
     std::vector<Offer> offers;  // the level's shop; empty in a level without one
