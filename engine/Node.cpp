@@ -31,7 +31,7 @@ Node::~Node() {
     for (Node* child : _children) {
         if (!child) continue;
         child->_parent = nullptr;
-        child->_tailSlot = child->_changedSlot = kNoSlot;
+        child->_slot = child->_changedSlot = kNoSlot;
         child->release();
     }
     _children.clear();

@@ -216,7 +216,7 @@ class Node : public Ref {
     mutable size_t _sortedCount = 0;
     mutable size_t _holes = 0;
     mutable size_t _firstHole = SIZE_MAX;  // the first hole of the sorted part
-    uint32_t _tailSlot = kNoSlot;          // as a child: its index while in the parent's tail
+    uint32_t _slot = kNoSlot;              // as a child: its index in the parent's _children
     int _localZOrder = 0;
     uint64_t _orderOfArrival = 0;
     // Watching children: the children noted since the last take (nullptr where one left), and each

@@ -3,8 +3,8 @@
 // The draw order is kept between sorts: a sorted part that only ever loses children (leaving holes) and a
 // tail that takes every child added or given a new z-order. A sort merges the sorted tail into the sorted
 // part from the first place either touches, so a depth sort of a few movers among thousands of still
-// children (route dots, floor objects) looks at the movers and copies the rest. A child is found by its key
-// in the sorted part or by its index in the tail: removing children one by one is not quadratic.
+// children (route dots, floor objects) looks at the movers and leaves the rest where it is. Each child
+// keeps the index of its place, so removing children one by one is not quadratic.
 #include <algorithm>
 
 #include "engine/Log.h"
@@ -24,14 +24,9 @@ Node::DrawKey Node::drawOrderKey() const {
 }
 
 size_t Node::slotOfChild(const Node* child) const {
-    size_t slot = child->_tailSlot;
-    if (slot == kNoSlot) {
-        const auto sortedEnd = _childKeys.begin() + static_cast<std::ptrdiff_t>(_sortedCount);
-        slot = static_cast<size_t>(std::lower_bound(_childKeys.begin(), sortedEnd, child->drawOrderKey()) -
-                                   _childKeys.begin());
-    }
+    const size_t slot = child->_slot;
     if (slot < _children.size() && _children[slot] == child) return slot;
-    // Not where its key says: the bookkeeping is broken somewhere. Find it the slow way rather than lose it.
+    // Not where it says: the bookkeeping is broken somewhere. Find it the slow way rather than lose it.
     log("Node: child %p out of its place; found by search", static_cast<const void*>(child));
     return static_cast<size_t>(std::find(_children.begin(), _children.end(), child) - _children.begin());
 }
@@ -39,7 +34,7 @@ size_t Node::slotOfChild(const Node* child) const {
 void Node::placeChild(Node* child) {
     const DrawKey key = child->drawOrderKey();
     const bool sortsLast = _sortedCount == _children.size() && (_children.empty() || _childKeys.back() < key);
-    child->_tailSlot = sortsLast ? kNoSlot : static_cast<uint32_t>(_children.size());
+    child->_slot = static_cast<uint32_t>(_children.size());
     _children.push_back(child);
     _childKeys.push_back(key);
     if (sortsLast) _sortedCount = _children.size();
@@ -47,7 +42,7 @@ void Node::placeChild(Node* child) {
 
 void Node::vacateChildSlot(size_t slot) {
     if (slot >= _children.size()) return;
-    _children[slot]->_tailSlot = kNoSlot;
+    _children[slot]->_slot = kNoSlot;
     _children[slot] = nullptr;
     ++_holes;
     if (slot < _sortedCount) _firstHole = std::min(_firstHole, slot);
@@ -62,7 +57,9 @@ void Node::vacateChildSlot(size_t slot) {
 }
 
 void Node::keepChildrenInProportion() {
-    if (_children.size() - _sortedCount + _holes > 64 + _children.size() / 2) sortAllChildren();
+    // Tail and holes may grow to twice the children (a frame that gives every child a new z sorts once).
+    const size_t live = _children.size() - _holes;
+    if (_children.size() - _sortedCount + _holes > 64 + 2 * live) sortAllChildren();
 }
 
 void Node::sortAllChildren() const {
@@ -74,12 +71,8 @@ void Node::sortAllChildren() const {
     static std::vector<Entry> tail, merged;  // engine thread only; reused to spare the allocations
     tail.clear();
     merged.clear();
-    for (size_t i = _sortedCount; i < _children.size(); ++i) {
-        if (Node* child = _children[i]) {
-            tail.push_back({_childKeys[i], child});
-            child->_tailSlot = kNoSlot;
-        }
-    }
+    for (size_t i = _sortedCount; i < _children.size(); ++i)
+        if (Node* child = _children[i]) tail.push_back({_childKeys[i], child});
     std::sort(tail.begin(), tail.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     // The sorted part stays as it is up to its first hole or the place of the first tail child.
     size_t from = std::min(_firstHole, _sortedCount);
@@ -103,6 +96,7 @@ void Node::sortAllChildren() const {
     for (size_t k = 0; k < merged.size(); ++k) {
         _children[from + k] = merged[k].node;
         _childKeys[from + k] = merged[k].key;
+        merged[k].node->_slot = static_cast<uint32_t>(from + k);
     }
     _sortedCount = _children.size();
     _holes = 0;
@@ -276,16 +270,22 @@ void Node::setWatchesChildren(bool watch) {
 }
 
 void Node::takeChangedChildren(std::vector<Node*>& out) {
-    const size_t first = out.size();
+    struct Entry {
+        DrawKey key;
+        Node* node;
+    };
+    static std::vector<Entry> noted;  // engine thread only; reused to spare the allocation
+    noted.clear();
     for (Node* c : _changed) {
         if (!c) continue;
         c->_changedSlot = kNoSlot;
-        out.push_back(c);
+        noted.push_back({c->drawOrderKey(), c});
     }
     _changed.clear();
     _changedHoles = 0;
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-              [](const Node* a, const Node* b) { return a->drawOrderKey() < b->drawOrderKey(); });
+    std::sort(noted.begin(), noted.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    for (const Entry& e : noted)
+        out.push_back(e.node);
 }
 
 }  // namespace eng

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -19,6 +18,7 @@
 #include "world/EnemyKind.h"
 #include "world/FireTrail.h"
 #include "world/PngPath.h"
+#include "world/SearchGrid.h"
 #include "world/TileKind.h"
 #include "world/TiledMap.h"
 #include "world/Waypoint.h"
@@ -27,7 +27,8 @@ namespace {
 
 // Cells whose score reaches this are never expanded: the wall doubling makes long hugging paths hit it.
 constexpr float kCutOff = 999999.0f;
-constexpr uint32_t kNotQueued = UINT32_MAX;
+// The nearest-waypoint choice takes the first way found of at most this many cells.
+constexpr float kShortEnough = 35.f;
 
 // The cell holding a pixel point (division in floating point, truncated toward zero); null outside the grid.
 AstarNode* cellAt(TiledMap* map, const eng::Vec2& p) {
@@ -37,18 +38,8 @@ AstarNode* cellAt(TiledMap* map, const eng::Vec2& p) {
     return map->grid[size_t(tx)][size_t(ty)];
 }
 
-// The cost of reaching `candidate` through `from`: 10 along a column or row, 14 diagonally.
-inline float costThrough(const AstarNode* candidate, const AstarNode* from) {
-    const bool straight = candidate->tilePosition.x == from->tilePosition.x ||
-                          candidate->tilePosition.y == from->tilePosition.y;
-    return from->gValue + (straight ? 10.f : 14.f);
-}
-
-// The octile estimate from a cell to the goal's column and row.
-inline float octile(const AstarNode* node, int goalColumn, int goalRow) {
-    const int dx = std::abs(int(node->tilePosition.x) - goalColumn);
-    const int dy = std::abs(int(node->tilePosition.y) - goalRow);
-    return float(10 * std::max(dx, dy) + 4 * std::min(dx, dy));
+int gridIndex(const SearchGrid& grid, const AstarNode* cell) {
+    return grid.index(int(cell->tilePosition.x), int(cell->tilePosition.y));
 }
 
 }  // namespace
@@ -60,11 +51,15 @@ bool c1_ptr_less(const Waypoint* a, const Waypoint* b) {
 }
 
 float Ai::getGValue(AstarNode* candidate, AstarNode* from) {
-    return costThrough(candidate, from);
+    const bool straight = candidate->tilePosition.x == from->tilePosition.x ||
+                          candidate->tilePosition.y == from->tilePosition.y;
+    return from->gValue + (straight ? 10.f : 14.f);
 }
 
 void Ai::setHValue(AstarNode* node, AstarNode* goal) {
-    node->hValue = octile(node, int(goal->tilePosition.x), int(goal->tilePosition.y));
+    const int dx = std::abs(int(node->tilePosition.x) - int(goal->tilePosition.x));
+    const int dy = std::abs(int(node->tilePosition.y) - int(goal->tilePosition.y));
+    node->hValue = float(10 * std::max(dx, dy) + 4 * std::min(dx, dy));
 }
 
 AstarNode* Ai::getBestFValue(std::vector<AstarNode*> /*list*/) {
@@ -82,58 +77,8 @@ AstarNode* Ai::getBestFValue(std::vector<AstarNode*> /*list*/) {
     return cell;
 }
 
-// A cell scored at the cut-off or more can never be chosen (see getBestFValue), so it is not queued; it
-// still counts as open, and gets queued if a later step brings its score under the cut-off.
-void Ai::queue(AstarNode* node) {
-    if (!(node->fValue < kCutOff)) return;
-    uint32_t bits;
-    std::memcpy(&bits, &node->fValue, sizeof bits);
-    const OpenEntry entry{uint64_t(bits) << 32 | node->openOrder, node};
-    if (node->heapIndex == kNotQueued) {
-        heap_.push_back(entry);
-        siftUp(heap_.size() - 1, entry);
-    } else {
-        siftUp(node->heapIndex, entry);
-    }
-}
-
-void Ai::siftUp(size_t at, OpenEntry entry) {
-    while (at > 0) {
-        const size_t up = (at - 1) / 2;
-        if (heap_[up].key <= entry.key) break;
-        heap_[at] = heap_[up];
-        heap_[at].node->heapIndex = uint32_t(at);
-        at = up;
-    }
-    heap_[at] = entry;
-    entry.node->heapIndex = uint32_t(at);
-}
-
-void Ai::siftDown(size_t at, OpenEntry entry) {
-    const size_t n = heap_.size();
-    for (;;) {
-        size_t down = 2 * at + 1;
-        if (down >= n) break;
-        if (down + 1 < n && heap_[down + 1].key < heap_[down].key) ++down;
-        if (entry.key <= heap_[down].key) break;
-        heap_[at] = heap_[down];
-        heap_[at].node->heapIndex = uint32_t(at);
-        at = down;
-    }
-    heap_[at] = entry;
-    entry.node->heapIndex = uint32_t(at);
-}
-
-AstarNode* Ai::popBest() {
-    if (heap_.empty()) return nullptr;
-    AstarNode* best = heap_.front().node;
-    best->heapIndex = kNotQueued;
-    const OpenEntry last = heap_.back();
-    heap_.pop_back();
-    if (!heap_.empty()) siftDown(0, last);
-    return best;
-}
-
+// The search runs on the map's search grid (the same expansions, scores and ties as the plain algorithm
+// over the cells); its results are then written where the plain one leaves them.
 void Ai::findBestWay(const eng::Vec2& target) {
     openList.clear();
     closedList.clear();
@@ -152,74 +97,32 @@ void Ai::findBestWay(const eng::Vec2& target) {
         goalNode = nullptr;
         return;
     }
+    SearchGrid& grid = map->searchGrid();
+    const int goal = gridIndex(grid, goalNode);
+    const int from = gridIndex(grid, start);
+    // No way at all joins the two cells: the search would fail; it is not run (and leaves nothing).
+    if (!grid.connected(from, goal)) return;
+    takeSearch(grid.search(from, goal), goal);
+}
 
-    const uint32_t mark = map->beginSearch();
-    const int goalColumn = int(goalNode->tilePosition.x);
-    const int goalRow = int(goalNode->tilePosition.y);
-    heap_.clear();
-    touched_.clear();
-    uint32_t entries = 0;
-
-    start->parent = nullptr;
-    start->gValue = start->fValue = start->hValue = 0;
-    start->openOrder = entries++;
-    touched_.push_back(start);
-    queue(start);
-
-    for (;;) {
-        currentNode = popBest();
-        if (!currentNode || currentNode == goalNode) break;
-        currentNode->inOpenList = false;
-        currentNode->inClosedList = true;
-        closedList.push_back(currentNode);
-
-        for (AstarNode* n : currentNode->neighbours) {
-            if (n->inClosedList || n->tileKind == TileKind::Wall) continue;
-            float g = costThrough(n, currentNode);
-            if (n->searchMark != mark) {
-                n->searchMark = mark;
-                n->nextToWall = false;
-                for (const AstarNode* m : n->neighbours) {
-                    if (m->tileKind == TileKind::Wall) {
-                        n->nextToWall = true;
-                        break;
-                    }
-                }
-            }
-            // The whole tentative cost doubles next to a wall, not only the step: paths keep off the walls.
-            if (n->nextToWall) g = g + g;
-            if (n->inOpenList) {
-                if (n->gValue > g) {
-                    n->gValue = g;
-                    n->fValue = n->gValue + n->hValue;
-                    n->parent = currentNode;
-                    queue(n);
-                }
-            } else {
-                n->parent = currentNode;
-                n->hValue = octile(n, goalColumn, goalRow);
-                n->gValue = g;
-                n->fValue = g + n->hValue;
-                n->inOpenList = true;
-                n->openOrder = entries++;
-                touched_.push_back(n);
-                queue(n);
-            }
-        }
+void Ai::takeSearch(bool found, int goal) {
+    const SearchGrid& grid = owner->currentMap->searchGrid();
+    // Still-open cells in entry order (the goal, taken out when reached, is not among them), as the plain
+    // open list ends; every touched cell's scores and back link.
+    for (const int i : grid.touched()) {
+        AstarNode* cell = grid.cell(i);
+        cell->gValue = float(grid.g(i));
+        cell->hValue = float(grid.h(i));
+        cell->fValue = cell->gValue + cell->hValue;
+        const int parent = grid.parent(i);
+        cell->parent = parent == SearchGrid::kNone ? nullptr : grid.cell(parent);
+        if (grid.isOpen(i) && !(found && i == goal)) openList.push_back(cell);
     }
-
-    // Leave openList as the plain search would (still-open cells in entry order, the goal taken out), then
-    // clear the flags of the cells this search touched; no other cell carries any.
-    for (const OpenEntry& e : heap_)
-        e.node->heapIndex = kNotQueued;
-    const bool found = currentNode && currentNode == goalNode;
-    for (AstarNode* cell : touched_) {
-        if (cell->inOpenList && !(found && cell == goalNode)) openList.push_back(cell);
-        cell->inOpenList = false;
-        cell->inClosedList = false;
-    }
-
+    for (const int i : grid.expanded())
+        closedList.push_back(grid.cell(i));
+    currentNode = nullptr;
     if (found) {
+        currentNode = goalNode;
         owner->astarPath.push_back(goalNode);
         while (currentNode->parent) {
             currentNode = currentNode->parent;
@@ -254,17 +157,64 @@ Waypoint* Ai::findNearestNode() {
     // Stable, so waypoints at equal distance keep their order and every run picks the same one.
     std::stable_sort(route.begin(), route.end(), c1_ptr_less);
 
+    // Each try stands for the findBestWay toward the waypoint, of which only the path's length counts: a
+    // try that cannot beat the best so far (no path has fewer cells than the tiles between its ends) or is
+    // sure to fail is not searched, and a failing search stops once its failure is certain. Tries leave no
+    // scores or lists behind; the chosen way's search, kept (when no search ran after it) or run again,
+    // leaves everything as the last search of the plain loop does.
+    const eng::Vec2 origin = owner->searchOrigin ? *owner->searchOrigin : here;
+    AstarNode* goalCell = cellAt(map, origin);
+    SearchGrid& grid = map->searchGrid();
+    const int goal = goalCell ? gridIndex(grid, goalCell) : SearchGrid::kNone;
+    if (goalCell) grid.aimAt(goal);
+    bool gridHoldsResult = false;  // the grid's last search is the chosen way's
+    bool resultFails = false;      // the try toward `result` (while still the first waypoint) failed
     for (Waypoint* w : route) {
-        findBestWay(w->position);
-        const float n = float(owner->astarPath.size());
+        AstarNode* startCell = cellAt(map, w->position);
+        if (!startCell || !goalCell) {
+            findBestWay(w->position);  // says why and finds nothing
+            continue;
+        }
+        const float fewest = std::max(std::fabs(startCell->tilePosition.x - goalCell->tilePosition.x),
+                                      std::fabs(startCell->tilePosition.y - goalCell->tilePosition.y)) +
+                             1.f;
+        if (fewest >= best) continue;
+        const int start = gridIndex(grid, startCell);
+        if (grid.certainToFail(start)) {
+            resultFails = resultFails || w == result;
+            continue;
+        }
+        gridHoldsResult = false;
+        if (!grid.searchOrGiveUp(start)) {
+            resultFails = resultFails || w == result;
+            continue;
+        }
+        const float n = float(grid.pathLength(goal));
         if (n >= 2 && n < best) {
             result = w;
             best = n;
+            gridHoldsResult = true;
             eng::log("SORVU dist %f ", double(best));
-            if (best <= 35) break;
+            if (best <= kShortEnough) break;
         }
     }
-    findBestWay(result->position);
+    if (gridHoldsResult) {
+        // A second search toward the chosen waypoint would only repeat the one the grid holds.
+        openList.clear();
+        closedList.clear();
+        goalNode = goalCell;
+        owner->astarPath.clear();
+        takeSearch(true, goal);
+    } else if (resultFails && best == kCutOff) {
+        // Nothing was found, and the search toward the first waypoint, which is what is left, fails.
+        openList.clear();
+        closedList.clear();
+        goalNode = goalCell;
+        currentNode = nullptr;
+        owner->astarPath.clear();
+    } else {
+        findBestWay(result->position);
+    }
     return result;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -81,21 +80,9 @@ class Ai {
     void retarget();
     void look(int direction, void (Ai::*next)());
 
-    // The open list of the fast search: a binary heap on (f, order of entry into the open list) that picks
-    // exactly the cell the plain scan of openList would. Each queued cell knows its place in the heap, so a
-    // better score moves it up instead of queuing a second copy. Scores are never negative, so the float's
-    // bits order like the float and (bits << 32 | order) is a single integer key.
-    struct OpenEntry {
-        uint64_t key;
-        AstarNode* node;
-    };
-    void queue(AstarNode* node);  // adds the cell, or moves it up after its score fell
-    AstarNode* popBest();
-    void siftUp(size_t at, OpenEntry entry);
-    void siftDown(size_t at, OpenEntry entry);
-
-    std::vector<OpenEntry> heap_;
-    std::vector<AstarNode*> touched_;  // every cell that entered the open list, in entry order
+    // Turns what the map's search grid left into this search's results: the lists, the cells' scores and
+    // back links, and the owner's path.
+    void takeSearch(bool found, int goal);
 };
 
 // Waypoint order by ascending `distance`.

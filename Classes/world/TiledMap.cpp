@@ -58,6 +58,7 @@ void TiledMap::clear() {
     patrolGraph.clear();
     levelStrings.clear();
     cells_.clear();
+    searchGrid_ = SearchGrid();
     waypoints_.clear();
 }
 
@@ -166,6 +167,12 @@ void TiledMap::build(const LevelFile& file) {
     }
 
     prepareAstarNode();
+    searchGrid_.build(grid, width, height);
+    // From now on a write of a cell's kind reaches the search grid.
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        cells_[i].tileKind.map_ = this;
+        cells_[i].tileKind.index_ = int(i);
+    }
 
     // Routes share a waypoint wherever they pass the same tile; ids follow first appearance.
     std::vector<Waypoint*> byTile(size_t(width) * size_t(height), nullptr);
@@ -216,12 +223,13 @@ void TiledMap::prepareAstarNode() {
     }
 }
 
-uint32_t TiledMap::beginSearch() {
-    if (++searchCount_ == 0) {
-        // Wrapped after four billion searches: forget every old mark so none can pass for the new number.
-        for (AstarNode& cell : cells_)
-            cell.searchMark = 0;
-        searchCount_ = 1;
-    }
-    return searchCount_;
+void TiledMap::cellKindChanged(int cellIndex, int oldKind, int newKind) {
+    searchGrid_.kindChanged(cellIndex / height, cellIndex % height, oldKind, newKind);
+}
+
+CellKind& CellKind::operator=(int kind) {
+    const int old = value_;
+    value_ = kind;
+    if (map_ && kind != old) map_->cellKindChanged(index_, old, kind);
+    return *this;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "world/AstarNode.h"
+#include "world/SearchGrid.h"
 #include "world/Waypoint.h"
 
 class LevelFile;
@@ -32,8 +33,9 @@ class TiledMap {
     // Fills every cell's neighbour list (the loader calls it once the grid is complete).
     void prepareAstarNode();
 
-    // A fresh number for one A* search over this grid (see AstarNode::searchMark); shared by every Ai.
-    uint32_t beginSearch();
+    // The grid as the path search reads it; kept in step with the cells' kinds. Shared by every Ai.
+    SearchGrid& searchGrid() { return searchGrid_; }
+    const SearchGrid& searchGrid() const { return searchGrid_; }
 
     int tileSize = 0;
     std::vector<std::vector<AstarNode*>> grid;  // [column][row], row counted from the bottom
@@ -63,6 +65,9 @@ class TiledMap {
     std::vector<std::string> levelStrings;  // the non-empty level strings: time limit, then shop suggestions
 
   private:
+    friend class CellKind;
+    // A cell's kind was written (CellKind): the search grid follows.
+    void cellKindChanged(int cellIndex, int oldKind, int newKind);
     void clear();
     void build(const LevelFile& file);
     std::vector<AstarNode*>* listFor(int objectCode);
@@ -71,5 +76,5 @@ class TiledMap {
     // Storage of every cell (column-major, so a column of the grid is contiguous) and waypoint.
     std::vector<AstarNode> cells_;
     std::vector<std::unique_ptr<Waypoint>> waypoints_;
-    uint32_t searchCount_ = 0;
+    SearchGrid searchGrid_;
 };

@@ -118,10 +118,11 @@ class Search {
         return path;
     }
 
-    // The waypoint to head for from `here`; `route` is sorted as the game sorts it and `path` left as it
-    // would be in the actor.
+    // The waypoint to head for from `here`, the searches starting from `origin` (the owner's searchOrigin)
+    // when given; `route` is sorted as the game sorts it and `path` left as it would be in the actor.
     Waypoint* findNearestNode(TiledMap& map, const eng::Vec2& here, std::vector<Waypoint*>& route,
-                              std::vector<AstarNode*>& path) {
+                              std::vector<AstarNode*>& path, const eng::Vec2* origin = nullptr) {
+        const eng::Vec2 from = origin ? *origin : here;
         Waypoint* result = route.front();
         float best = 999999.0f;
         const float t = float(map.tileSize);
@@ -140,7 +141,7 @@ class Search {
         std::stable_sort(route.begin(), route.end(),
                          [](const Waypoint* a, const Waypoint* b) { return a->distance < b->distance; });
         for (Waypoint* w : route) {
-            path = findBestWay(map, here, w->position);
+            path = findBestWay(map, from, w->position);
             const float n = float(path.size());
             if (n >= 2 && n < best) {
                 result = w;
@@ -148,7 +149,7 @@ class Search {
                 if (best <= 35) break;
             }
         }
-        path = findBestWay(map, here, result->position);
+        path = findBestWay(map, from, result->position);
         return result;
     }
 };

@@ -142,10 +142,24 @@ TEST_F(AiPaths, SearchStateAfterwards) {
     EXPECT_EQ(std::find(ai.openList.begin(), ai.openList.end(), cell(4, 1)), ai.openList.end());
     EXPECT_EQ(cell(0, 1)->parent, nullptr);
 
-    search({"..#..", "..#..", "..#.."}, {4, 1}, {0, 1});
-    EXPECT_TRUE(actor_->ai->openList.empty());
+    // A way that costs too much: the search expands what it can reach under the cut-off and fails. Along
+    // the corridor every step doubles the whole cost; after a score of 999999 nothing is expanded.
+    const std::string corridor(24, '.');
+    const std::string wall(24, '#');
+    search({wall, corridor, wall}, {23, 1}, {0, 1});
+    EXPECT_TRUE(actor_->astarPath.empty());
     EXPECT_EQ(actor_->ai->currentNode, nullptr);
-    EXPECT_EQ(actor_->ai->closedList.size(), 6u);
+    EXPECT_TRUE(actor_->ai->openList.empty() || actor_->ai->openList.front()->fValue >= 999999.f);
+    EXPECT_GT(actor_->ai->closedList.size(), 10u);
+    EXPECT_LT(actor_->ai->closedList.size(), 23u);
+
+    // No way at all (a wall between): the search is not even run; it leaves no lists.
+    search({"..#..", "..#..", "..#.."}, {4, 1}, {0, 1});
+    EXPECT_TRUE(actor_->astarPath.empty());
+    EXPECT_TRUE(actor_->ai->openList.empty());
+    EXPECT_TRUE(actor_->ai->closedList.empty());
+    EXPECT_EQ(actor_->ai->currentNode, nullptr);
+    EXPECT_EQ(actor_->ai->goalNode, cell(4, 1));
 }
 
 TEST_F(AiPaths, SearchOriginStandsInForTheOwner) {

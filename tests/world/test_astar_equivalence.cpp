@@ -1,11 +1,14 @@
-// The fast A* against the plain one of reference_astar.h on many random grids: the same paths cell for cell,
-// the same scores, parents and lists left behind, the same waypoint choice, also after tile kinds change
-// between searches.
+// The game's path search against the plain one of reference_astar.h, on many random grids and on the
+// benchmark level, with cell kinds changed between searches (barriers, fed doors): the same paths cell for
+// cell, and the same waypoint choice with the same path and route order. Where a way exists at all, the
+// search also leaves the same scores, back links, lists and cursors as the plain one; where none does, it
+// is not run and leaves its lists empty.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "reference_astar.h"
+#include "tests/support/BenchLevel.h"
 #include "world/Ai.h"
 #include "world/TileKind.h"
 #include "world_support.h"
@@ -68,24 +71,85 @@ std::vector<int> indices(const TiledMap& map, const std::vector<AstarNode*>& cel
     return out;
 }
 
-// Everything a search leaves in the grid.
-void expectSameGrid(const TiledMap& fast, const TiledMap& plain) {
-    for (int c = 0; c < fast.width; ++c) {
-        for (int r = 0; r < fast.height; ++r) {
-            const AstarNode* a = fast.grid[size_t(c)][size_t(r)];
-            const AstarNode* b = plain.grid[size_t(c)][size_t(r)];
-            ASSERT_EQ(a->gValue, b->gValue) << c << "," << r;
-            ASSERT_EQ(a->fValue, b->fValue) << c << "," << r;
-            ASSERT_EQ(a->hValue, b->hValue) << c << "," << r;
-            ASSERT_EQ(index(fast, a->parent), index(plain, b->parent)) << c << "," << r;
-            ASSERT_FALSE(a->inOpenList || a->inClosedList);
+// Whether any way leads from `start` into `goal` (walls are never entered; the start may be one), found by
+// a plain flood over the cells' neighbour lists.
+bool anyWay(const AstarNode* start, const AstarNode* goal) {
+    if (start == goal) return true;
+    if (goal->tileKind == TileKind::Wall) return false;
+    std::vector<const AstarNode*> stack{start}, seen{start};
+    while (!stack.empty()) {
+        const AstarNode* n = stack.back();
+        stack.pop_back();
+        for (const AstarNode* m : n->neighbours) {
+            if (m->tileKind == TileKind::Wall || std::find(seen.begin(), seen.end(), m) != seen.end())
+                continue;
+            if (m == goal) return true;
+            seen.push_back(m);
+            stack.push_back(m);
         }
+    }
+    return false;
+}
+
+// Both maps alike: a cell's kind changes during play.
+void changeKind(std::mt19937& rng, TiledMap& fast, TiledMap& plain) {
+    const int c = int(rng() % unsigned(fast.width));
+    const int r = int(rng() % unsigned(fast.height));
+    const int kind = rng() % 2 ? TileKind::Wall : TileKind::Floor;
+    fast.grid[size_t(c)][size_t(r)]->tileKind = kind;
+    plain.grid[size_t(c)][size_t(r)]->tileKind = kind;
+}
+
+// What a search leaves in the grid: the scores and back links of every cell it touched (the cells left in
+// its lists and on its path), and no open or closed flag anywhere.
+void expectSameCells(const TiledMap& fast, const TiledMap& plain, const reference::Search& reference,
+                     const std::vector<AstarNode*>& path) {
+    std::vector<AstarNode*> touched = reference.openList;
+    touched.insert(touched.end(), reference.closedList.begin(), reference.closedList.end());
+    touched.insert(touched.end(), path.begin(), path.end());
+    for (const AstarNode* b : touched) {
+        const int c = int(b->tilePosition.x), r = int(b->tilePosition.y);
+        const AstarNode* a = fast.grid[size_t(c)][size_t(r)];
+        ASSERT_EQ(a->gValue, b->gValue) << c << "," << r;
+        ASSERT_EQ(a->fValue, b->fValue) << c << "," << r;
+        ASSERT_EQ(a->hValue, b->hValue) << c << "," << r;
+        ASSERT_EQ(index(fast, a->parent), index(plain, b->parent)) << c << "," << r;
+    }
+    for (const auto& column : fast.grid)
+        for (const AstarNode* a : column)
+            ASSERT_FALSE(a->inOpenList || a->inClosedList);
+}
+
+// One search by each, from `origin` to `target`: the same path; the same lists and cells' state when a way
+// exists, empty lists when none does. Counts the outcomes.
+struct Outcomes {
+    int found = 0, failedAtTheCutOff = 0, noWay = 0;
+};
+void compareSearch(TiledMap& fast, TiledMap& plain, BareActor& actor, reference::Search& reference,
+                   const eng::Vec2& origin, const eng::Vec2& target, bool cells, Outcomes& counts) {
+    actor.ai->findBestWay(target);
+    const std::vector<AstarNode*> expected = reference.findBestWay(plain, origin, target);
+    ASSERT_EQ(indices(fast, actor.astarPath), indices(plain, expected));
+    ASSERT_EQ(index(fast, actor.ai->goalNode), index(plain, reference.goalNode));
+    const AstarNode* from = reference::Search::cellAt(plain, target);
+    if (anyWay(from, reference.goalNode)) {
+        ASSERT_EQ(indices(fast, actor.ai->openList), indices(plain, reference.openList));
+        ASSERT_EQ(indices(fast, actor.ai->closedList), indices(plain, reference.closedList));
+        ASSERT_EQ(index(fast, actor.ai->currentNode), index(plain, reference.currentNode));
+        if (cells) expectSameCells(fast, plain, reference, expected);
+        (expected.empty() ? counts.failedAtTheCutOff : counts.found)++;
+    } else {
+        ASSERT_TRUE(expected.empty());
+        ASSERT_TRUE(actor.ai->openList.empty());
+        ASSERT_TRUE(actor.ai->closedList.empty());
+        ASSERT_EQ(actor.ai->currentNode, nullptr);
+        counts.noWay++;
     }
 }
 
 TEST(AstarEquivalence, SameResultsAsThePlainSearchOnRandomGrids) {
     std::mt19937 rng(20240601);
-    int found = 0, failed = 0;
+    Outcomes counts;
     for (int level = 0; level < 400; ++level) {
         const RandomLevel random = randomLevel(rng);
         TiledMap fast, plain;
@@ -97,14 +161,7 @@ TEST(AstarEquivalence, SameResultsAsThePlainSearchOnRandomGrids) {
 
         for (int search = 0; search < 25; ++search) {
             SCOPED_TRACE(testing::Message() << "level " << level << ", search " << search);
-            if (search % 5 == 4) {
-                // Tile kinds change during play (barriers, fed doors): both grids alike.
-                const int c = int(rng() % unsigned(fast.width));
-                const int r = int(rng() % unsigned(fast.height));
-                const int kind = rng() % 2 ? TileKind::Wall : TileKind::Floor;
-                fast.grid[size_t(c)][size_t(r)]->tileKind = kind;
-                plain.grid[size_t(c)][size_t(r)]->tileKind = kind;
-            }
+            if (search % 5 == 4) changeKind(rng, fast, plain);
             const eng::Vec2 origin = randomPoint(rng, fast);
             const eng::Vec2 target = randomPoint(rng, fast);
             actor.searchOrigin.reset();
@@ -113,26 +170,67 @@ TEST(AstarEquivalence, SameResultsAsThePlainSearchOnRandomGrids) {
                 actor.searchOrigin = origin;
                 actor.moveTo(randomPoint(rng, fast));
             }
-            actor.ai->findBestWay(target);
-            const std::vector<AstarNode*> expected = reference.findBestWay(plain, origin, target);
-
-            ASSERT_EQ(indices(fast, actor.astarPath), indices(plain, expected));
-            ASSERT_EQ(indices(fast, actor.ai->openList), indices(plain, reference.openList));
-            ASSERT_EQ(indices(fast, actor.ai->closedList), indices(plain, reference.closedList));
-            ASSERT_EQ(index(fast, actor.ai->goalNode), index(plain, reference.goalNode));
-            ASSERT_EQ(index(fast, actor.ai->currentNode), index(plain, reference.currentNode));
-            expectSameGrid(fast, plain);
-            (expected.empty() ? failed : found)++;
+            compareSearch(fast, plain, actor, reference, origin, target, true, counts);
         }
     }
-    // Both outcomes are well represented.
-    EXPECT_GT(found, 2000);
-    EXPECT_GT(failed, 1000);
+    // Every outcome is well represented.
+    EXPECT_GT(counts.found, 5000) << counts.found;
+    EXPECT_GT(counts.noWay, 3000) << counts.noWay;
+    EXPECT_GT(counts.failedAtTheCutOff, 80) << counts.failedAtTheCutOff;
+}
+
+// The benchmark level: rooms and corridors one cell wide, where most long ways fail at the cut-off, and the
+// hall that no way leads into; barriers switched and doors opened between searches.
+TEST(AstarEquivalence, SameWaysAsThePlainSearchOnTheBenchLevel) {
+    const bench::Level level = bench::makeLevel(bench::LevelSpec::mix80());
+    TiledMap fast, plain;
+    ASSERT_TRUE(fast.loadFromData(level.bytes.data(), level.bytes.size(), "bench.qmproj"));
+    ASSERT_TRUE(plain.loadFromData(level.bytes.data(), level.bytes.size(), "bench.qmproj"));
+    BareActor actor(&fast);
+    actor.ai = std::make_unique<Ai>(&actor);
+    reference::Search reference;
+    std::mt19937 rng(99);
+    auto roomPoint = [&](const bench::Room& r) {
+        const int x = r.x0 + int(rng() % unsigned(r.x1 - r.x0));
+        const int y = r.y0 + int(rng() % unsigned(r.y1 - r.y0));
+        return eng::Vec2{level.pixelX(x), level.pixelY(y)};
+    };
+    Outcomes counts;
+    for (int search = 0; search < 240; ++search) {
+        SCOPED_TRACE(testing::Message() << "search " << search);
+        if (search % 10 == 9) changeKind(rng, fast, plain);
+        const eng::Vec2 origin = roomPoint(level.rooms[rng() % level.rooms.size()]);
+        const eng::Vec2 target = roomPoint(level.rooms[rng() % level.rooms.size()]);
+        actor.searchOrigin.reset();
+        actor.moveTo(origin);
+        compareSearch(fast, plain, actor, reference, origin, target, search % 20 == 0, counts);
+    }
+    EXPECT_GT(counts.found, 80) << counts.found;
+    EXPECT_GT(counts.noWay, 40) << counts.noWay;
+    EXPECT_GT(counts.failedAtTheCutOff, 40) << counts.failedAtTheCutOff;
+}
+
+// One call of each: the same waypoint, path and route order. The owner stands anywhere, on walls too, and
+// sometimes searches from a searchOrigin elsewhere.
+void compareNearest(TiledMap& fast, TiledMap& plain, BareActor& actor, reference::Search& reference,
+                    std::vector<Waypoint*>& plainRoute, const eng::Vec2& here,
+                    const std::optional<eng::Vec2>& origin) {
+    actor.moveTo(here);
+    actor.searchOrigin = origin;
+    std::vector<AstarNode*> plainPath;
+    const Waypoint* got = actor.ai->findNearestNode();
+    const Waypoint* expected =
+        reference.findNearestNode(plain, here, plainRoute, plainPath, origin ? &*origin : nullptr);
+    ASSERT_EQ(got->id, expected->id);
+    ASSERT_EQ(indices(fast, actor.astarPath), indices(plain, plainPath));
+    ASSERT_EQ(actor.patrolRoute.size(), plainRoute.size());
+    for (size_t i = 0; i < plainRoute.size(); ++i)
+        ASSERT_EQ(actor.patrolRoute[i]->id, plainRoute[i]->id);
 }
 
 TEST(AstarEquivalence, SameWaypointChoiceAsThePlainSearch) {
     std::mt19937 rng(7);
-    eng::setLogSink([](const std::string&) {});
+    eng::discardLog();
     for (int level = 0; level < 300; ++level) {
         SCOPED_TRACE(testing::Message() << "level " << level);
         const RandomLevel random = randomLevel(rng);
@@ -144,16 +242,38 @@ TEST(AstarEquivalence, SameWaypointChoiceAsThePlainSearch) {
         actor.patrolRoute = fast.patrolGraph;
         std::vector<Waypoint*> plainRoute = plain.patrolGraph;
         reference::Search reference;
-        for (int call = 0; call < 5; ++call) {
-            const eng::Vec2 here = randomPoint(rng, fast);
-            actor.moveTo(here);
-            std::vector<AstarNode*> plainPath;
-            const Waypoint* got = actor.ai->findNearestNode();
-            const Waypoint* expected = reference.findNearestNode(plain, here, plainRoute, plainPath);
-            ASSERT_EQ(got->id, expected->id);
-            ASSERT_EQ(indices(fast, actor.astarPath), indices(plain, plainPath));
-            for (size_t i = 0; i < plainRoute.size(); ++i)
-                ASSERT_EQ(actor.patrolRoute[i]->id, plainRoute[i]->id);
+        for (int call = 0; call < 6; ++call) {
+            SCOPED_TRACE(testing::Message() << "call " << call);
+            if (call % 2 == 1) changeKind(rng, fast, plain);
+            std::optional<eng::Vec2> origin;
+            if (rng() % 4 == 0) origin = randomPoint(rng, fast);
+            compareNearest(fast, plain, actor, reference, plainRoute, randomPoint(rng, fast), origin);
+        }
+    }
+    eng::setLogSink(nullptr);
+}
+
+TEST(AstarEquivalence, SameWaypointChoiceOnTheBenchLevel) {
+    eng::discardLog();
+    for (const bench::LevelSpec& spec : {bench::LevelSpec::mix80(), bench::LevelSpec::large64()}) {
+        const bench::Level level = bench::makeLevel(spec);
+        TiledMap fast, plain;
+        ASSERT_TRUE(fast.loadFromData(level.bytes.data(), level.bytes.size(), "bench.qmproj"));
+        ASSERT_TRUE(plain.loadFromData(level.bytes.data(), level.bytes.size(), "bench.qmproj"));
+        BareActor actor(&fast);
+        actor.ai = std::make_unique<Ai>(&actor);
+        actor.patrolRoute = fast.patrolGraph;
+        std::vector<Waypoint*> plainRoute = plain.patrolGraph;
+        reference::Search reference;
+        std::mt19937 rng(5);
+        const int calls = spec.width > 64 ? 15 : 60;
+        for (int call = 0; call < calls; ++call) {
+            SCOPED_TRACE(testing::Message() << spec.width << " x " << spec.height << ", call " << call);
+            if (call % 3 == 2) changeKind(rng, fast, plain);
+            const bench::Room& r = level.rooms[rng() % level.rooms.size()];
+            const int x = r.x0 + int(rng() % unsigned(r.x1 - r.x0));
+            const int y = r.y0 + int(rng() % unsigned(r.y1 - r.y0));
+            compareNearest(fast, plain, actor, reference, plainRoute, {level.pixelX(x), level.pixelY(y)}, {});
         }
     }
     eng::setLogSink(nullptr);

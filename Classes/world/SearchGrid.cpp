@@ -1,0 +1,314 @@
+#include "world/SearchGrid.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "world/AstarNode.h"
+#include "world/TileKind.h"
+
+namespace {
+// Column and row offsets of the eight neighbours, in the loader's order.
+constexpr int kSteps[8][2] = {{-1, 0}, {-1, -1}, {-1, 1}, {1, 0}, {1, -1}, {1, 1}, {0, -1}, {0, 1}};
+}  // namespace
+
+void SearchGrid::build(const std::vector<std::vector<AstarNode*>>& grid, int width, int height) {
+    width_ = width;
+    height_ = height;
+    stride_ = height + 2;
+    const size_t size = size_t(width + 2) * size_t(stride_);
+    flags_.assign(size, kOutside);
+    enterable_.assign(size, 0);
+    openWays_.assign(size, 0);
+    cells_.assign(size, nullptr);
+    column_.assign(size, -1);
+    row_.assign(size, -1);
+    scratch_.assign(size, Scratch{0, 0, 0, 0});
+    parent_.assign(size, kNone);
+    touched_.assign(size, 0);
+    expanded_.assign(size, 0);
+    touchedCount_ = expandedCount_ = 0;
+    stamp_ = 0;
+    fromGoal_.assign(size, kDoublingCap);
+    // A cell joins a walk list at most once per count it improves to: two per cell is enough.
+    walkNow_.assign(2 * size, 0);
+    walkNext_.assign(2 * size, 0);
+    part_.assign(size, -1);
+    partWalls_ = UINT32_MAX;
+    aimedGoal_ = kNone;
+    for (int k = 0; k < 8; ++k) {
+        offsets_[k] = kSteps[k][0] * stride_ + kSteps[k][1];
+        stepCost_[k] = kSteps[k][0] == 0 || kSteps[k][1] == 0 ? 10 : 14;
+        for (int j = 0; j < 8; ++j)
+            if (kSteps[j][0] == -kSteps[k][0] && kSteps[j][1] == -kSteps[k][1])
+                opposite_[k] = uint8_t(1u << j);
+    }
+    for (int c = 0; c < width; ++c) {
+        for (int r = 0; r < height; ++r) {
+            const int i = index(c, r);
+            AstarNode* cell = grid[size_t(c)][size_t(r)];
+            cells_[size_t(i)] = cell;
+            column_[size_t(i)] = int16_t(c);
+            row_[size_t(i)] = int16_t(r);
+            flags_[size_t(i)] = cell->tileKind == TileKind::Wall ? kWall : 0;
+        }
+    }
+    for (int c = 0; c < width; ++c)
+        for (int r = 0; r < height; ++r)
+            updateNeighbourhood(index(c, r));
+}
+
+void SearchGrid::updateNeighbourhood(int i) {
+    uint8_t& f = flags_[size_t(i)];
+    if (f & kOutside) return;
+    f = uint8_t(f & ~kNearWall);
+    uint8_t enterable = 0;
+    for (int k = 0; k < 8; ++k) {
+        const uint8_t n = flags_[size_t(i + offsets_[k])];
+        if (n & kWall) f = uint8_t(f | kNearWall);
+        if (!(n & (kWall | kOutside))) enterable = uint8_t(enterable | 1u << k);
+    }
+    enterable_[size_t(i)] = enterable;
+}
+
+void SearchGrid::kindChanged(int column, int row, int oldKind, int newKind) {
+    if ((oldKind == TileKind::Wall) == (newKind == TileKind::Wall)) return;
+    const int i = index(column, row);
+    flags_[size_t(i)] = uint8_t((flags_[size_t(i)] & ~kWall) | (newKind == TileKind::Wall ? kWall : 0));
+    for (const int offset : offsets_)
+        updateNeighbourhood(i + offset);
+    ++wallChanges_;
+}
+
+void SearchGrid::newStamp() {
+    if (++stamp_ == uint32_t(1) << (32 - kStampShift)) {
+        // Wrapped after millions of searches: no old mark may pass for the new number.
+        for (Scratch& c : scratch_)
+            c.mark = 0;
+        stamp_ = 1;
+    }
+}
+
+// ---------------------------------------------------------------- the open list
+
+int SearchGrid::popBest() {
+    while (!open_.empty()) {
+        const uint64_t top = open_.pop();
+        const Scratch& c = scratch_[size_t(top & kCellMask)];
+        if ((c.mark & kStateBits) == kOpen && top >> kFShift == c.g + c.h &&
+            (top >> kOrderShift & kCellMask) == c.order)
+            return int(top & kCellMask);
+    }
+    return kNone;
+}
+
+// ---------------------------------------------------------------- the search
+
+bool SearchGrid::search(int start, int goal) {
+    return run<false>(start, goal);
+}
+
+bool SearchGrid::connected(int start, int goal) {
+    if (start == goal) return true;
+    if (flags_[size_t(goal)] & (kWall | kOutside)) return false;  // never entered
+    if (partWalls_ != wallChanges_) {
+        // Label the parts anew: a flood over enterable neighbours from each cell not labelled yet.
+        partWalls_ = wallChanges_;
+        std::fill(part_.begin(), part_.end(), -1);
+        int* const stack = walkNow_.data();
+        int32_t parts = 0;
+        for (size_t i = 0; i < flags_.size(); ++i) {
+            if ((flags_[i] & (kWall | kOutside)) || part_[i] >= 0) continue;
+            size_t top = 0;
+            stack[top++] = int(i);
+            part_[i] = parts;
+            while (top > 0) {
+                const int cell = stack[--top];
+                for (unsigned ways = enterable_[size_t(cell)]; ways != 0; ways &= ways - 1) {
+                    const int n = cell + offsets_[__builtin_ctz(ways)];
+                    if (part_[size_t(n)] >= 0) continue;
+                    part_[size_t(n)] = parts;
+                    stack[top++] = n;
+                }
+            }
+            ++parts;
+        }
+    }
+    const int32_t want = part_[size_t(goal)];
+    if (!(flags_[size_t(start)] & kWall)) return part_[size_t(start)] == want;
+    // A wall to start from: the way goes out through one of its neighbours.
+    for (unsigned ways = enterable_[size_t(start)]; ways != 0; ways &= ways - 1)
+        if (part_[size_t(start + offsets_[__builtin_ctz(ways)])] == want) return true;
+    return false;
+}
+
+bool SearchGrid::searchOrGiveUp(int start) {
+    return run<true>(start, aimedGoal_);
+}
+
+int SearchGrid::doublingsToGoal(int n) const {
+    // The way from n to the goal enters the same cells as the way from the goal to n, except that it enters
+    // the goal instead of n.
+    const int nearWall = (flags_[size_t(n)] & kNearWall) ? 1 : 0;
+    const int goalNearWall = (flags_[size_t(aimedGoal_)] & kNearWall) ? 1 : 0;
+    return int(fromGoal_[size_t(n)]) - nearWall + goalNearWall;
+}
+
+bool SearchGrid::certainToFail(int start) const {
+    const int goal = aimedGoal_;
+    if (start == goal) return false;
+    if (flags_[size_t(goal)] & kWall) return true;  // a wall is never entered
+    if (!(flags_[size_t(start)] & kWall)) return doublingsToGoal(start) >= kSureToFail;
+    // A wall to start from: the way goes through one of its neighbours.
+    int fewest = kDoublingCap;
+    for (int k = 0; k < 8; ++k)
+        if (enterable_[size_t(start)] & (1u << k))
+            fewest = std::min(fewest, int(fromGoal_[size_t(start + offsets_[k])]));
+    const int goalNearWall = (flags_[size_t(goal)] & kNearWall) ? 1 : 0;
+    return fewest + goalNearWall >= kSureToFail;
+}
+
+// The cost of a way only grows: each step adds 10 or 14, and entering a next-to-a-wall cell doubles the
+// whole cost. So a cell n reached at cost g can lead to the goal no cheaper than g * 2^d + h(n), where d is
+// how many next-to-a-wall cells any way on from n to the goal must enter. A cell for which that bound
+// reaches the cut-off is hopeless. Once every queued cell is hopeless the search will fail: the
+// first cell of the best way to the goal that is not expanded yet is always queued, with its final score,
+// and hopeful if that way comes in under the cut-off.
+template <bool kGiveUp>
+bool SearchGrid::run(int start, int goal) {
+    newStamp();
+    open_.clear();
+    // Raw views of the tables: nothing reallocates during a search, and the compiler need not reload them.
+    const uint8_t* const flags = flags_.data();
+    const uint8_t* const enterable = enterable_.data();
+    uint8_t* const open = openWays_.data();
+    const int16_t* const column = column_.data();
+    const int16_t* const row = row_.data();
+    Scratch* const scratch = scratch_.data();
+    int32_t* const parent = parent_.data();
+    int* const touched = touched_.data();
+    int* const expanded = expanded_.data();
+    size_t touchedCount = 0, expandedCount = 0;
+    const uint32_t stamp = stamp_ << kStampShift;
+    const int goalColumn = column[goal], goalRow = row[goal];
+    uint32_t entries = 0;
+    int hopeful = kGiveUp ? 1 : 0;
+
+    scratch[start] = {stamp | kOpen | kQueued | (kGiveUp ? kHopeful : 0), 0, 0, entries++};
+    parent[start] = kNone;
+    open[start] = enterable[start];
+    touched[touchedCount++] = start;
+    open_.push(uint64_t(start));
+
+    bool found = false;
+    for (;;) {
+        if (kGiveUp && hopeful == 0) break;
+        const int current = popBest();
+        if (current == kNone) break;
+        Scratch& cur = scratch[current];
+        if (kGiveUp && (cur.mark & kHopeful)) --hopeful;
+        if (current == goal) {
+            found = true;
+            break;
+        }
+        cur.mark = stamp | kClosed;
+        expanded[expandedCount++] = current;
+        const uint32_t gCurrent = cur.g;
+
+        // The neighbours that are not closed: a cell's set loses each neighbour as that one is expanded.
+        for (unsigned ways = open[current]; ways != 0; ways &= ways - 1) {
+            const int k = __builtin_ctz(ways);
+            const int n = current + offsets_[k];
+            Scratch& c = scratch[n];
+            // The whole tentative cost doubles next to a wall, not only the step: paths keep off the walls.
+            const uint32_t g = (gCurrent + stepCost_[k]) << ((flags[n] & kNearWall) ? 1 : 0);
+            uint32_t newMark;
+            if ((c.mark & kStampMask) == stamp) {
+                open[n] = uint8_t(open[n] & ~opposite_[k]);
+                if (c.g <= g) continue;
+                c.g = g;
+                newMark = c.mark;
+            } else {
+                // First reached now: of its neighbours only this one can be closed (an earlier one would have
+                // reached it first).
+                open[n] = uint8_t(enterable[n] & ~opposite_[k]);
+                const int dx = std::abs(column[n] - goalColumn);
+                const int dy = std::abs(row[n] - goalRow);
+                c.h = uint32_t(10 * std::max(dx, dy) + 4 * std::min(dx, dy));
+                c.g = g;
+                c.order = entries++;
+                newMark = stamp | kOpen;
+                touched[touchedCount++] = n;
+            }
+            parent[n] = current;
+            // At or over the cut-off it is never chosen; a later, cheaper way in may still queue it. (A cell
+            // once queued only gets cheaper, so it stays under.)
+            const uint32_t f = g + c.h;
+            if (f >= kCutOff) {
+                c.mark = newMark;
+                continue;
+            }
+            if (kGiveUp) {
+                if ((newMark & (kQueued | kHopeful)) == (kQueued | kHopeful)) --hopeful;
+                newMark &= ~kHopeful;
+                if ((uint64_t(g) << doublingsToGoal(n)) + c.h < kCutOff) {
+                    newMark |= kHopeful;
+                    ++hopeful;
+                }
+            }
+            c.mark = newMark | kQueued;
+            open_.push(uint64_t(f) << kFShift | uint64_t(c.order) << kOrderShift | uint64_t(n));
+        }
+    }
+    touchedCount_ = touchedCount;
+    expandedCount_ = expandedCount;
+    return found;
+}
+
+int SearchGrid::pathLength(int goal) const {
+    int n = 1;
+    for (int i = goal; parent_[size_t(i)] != kNone; i = parent_[size_t(i)])
+        ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------- the goal's table
+
+// A 0-1 breadth-first walk from the goal: stepping into a cell costs 1 when it is next to a wall, else 0
+// (walls are never entered). Counts stop at the cap.
+void SearchGrid::aimAt(int goal) {
+    if (goal == aimedGoal_ && aimedWalls_ == wallChanges_) return;
+    aimedGoal_ = goal;
+    aimedWalls_ = wallChanges_;
+    uint8_t* const table = fromGoal_.data();
+    const uint8_t* const flags = flags_.data();
+    const uint8_t* const enterable = enterable_.data();
+    std::fill(fromGoal_.begin(), fromGoal_.end(), kDoublingCap);
+    // The cells of the count being walked, and those of the next count (a cell may be in both: it is
+    // walked at its final count only).
+    int* now = walkNow_.data();
+    int* next = walkNext_.data();
+    size_t nowCount = 0, nextCount = 0;
+    table[goal] = 0;
+    now[nowCount++] = goal;
+    for (uint8_t d = 0; d < kDoublingCap && nowCount > 0; ++d) {
+        for (size_t i = 0; i < nowCount; ++i) {  // grows while walked: steps that cost nothing
+            const int cell = now[i];
+            if (table[cell] != d) continue;
+            for (unsigned ways = enterable[cell]; ways != 0; ways &= ways - 1) {
+                const int n = cell + offsets_[__builtin_ctz(ways)];
+                if (flags[n] & kNearWall) {
+                    if (d + 1 < table[n]) {
+                        table[n] = uint8_t(d + 1);
+                        next[nextCount++] = n;
+                    }
+                } else if (d < table[n]) {
+                    table[n] = d;
+                    now[nowCount++] = n;
+                }
+            }
+        }
+        std::swap(now, next);
+        nowCount = nextCount;
+        nextCount = 0;
+    }
+}

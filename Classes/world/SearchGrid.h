@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "world/OpenQueue.h"
+
+class AstarNode;
+
+// The level grid as the path search reads it, and the search itself. Owned by the TiledMap, which builds
+// it once the cells are loaded and tells it whenever a cell changes kind; Ai runs its searches on it.
+//
+// The grid is copied into flat tables with a border of cells outside the map, so that every cell has its
+// eight neighbour slots at fixed offsets in the loader's neighbour order; each cell's "a wall is among my
+// neighbours" flag is worked out when the map is built and again only around a cell that changes kind.
+// Scores are integers (every score of the search is a whole number well inside a float's exact range),
+// the open list is a heap on (f, order of entry), and the scratch of a search is reused, so a search
+// allocates nothing. The search expands the same cells in the same order with the same scores and ties as
+// the level's plain A* over AstarNode does (see Ai::findBestWay).
+//
+// For the nearest-waypoint choice, which tries many starts toward one goal, the grid can first work out
+// for every cell how many next-to-a-wall cells the cheapest way from it to the goal must enter (each of
+// them at least doubles the cost): tries that are sure to fail are then known without a search, and a search
+// that will fail stops as soon as that is certain.
+//
+// One search at a time (frame thread only).
+class SearchGrid {
+  public:
+    static constexpr uint32_t kCutOff = 999999;  // a cell scored this or more is never expanded
+    static constexpr int kNone = -1;
+
+    // Copies the map's cells ([column][row], rows from the bottom). Drops every table.
+    void build(const std::vector<std::vector<AstarNode*>>& grid, int width, int height);
+    // The kind of the cell at (column, row) changed from `oldKind` to `newKind`.
+    void kindChanged(int column, int row, int oldKind, int newKind);
+
+    // The grid index of a cell of the map, and back.
+    int index(int column, int row) const { return (column + 1) * stride_ + row + 1; }
+    AstarNode* cell(int index) const { return cells_[size_t(index)]; }
+
+    // A* from `start` back to `goal` (grid indices of cells of the map). True when it reached the goal.
+    bool search(int start, int goal);
+    // Whether any way leads from `start` to `goal` at all, whatever its cost (a search from one to the
+    // other of two parts of the map that no way joins fails, having expanded all it can reach).
+    bool connected(int start, int goal);
+    // Works out, for every cell, the next-to-a-wall cells the cheapest way from it to `goal` must enter
+    // (counted up to a cap). Kept until another goal is aimed at or a cell changes kind.
+    void aimAt(int goal);
+    // True when no way from `start` to the goal aimed at can come in under the cut-off.
+    bool certainToFail(int start) const;
+    // The search from `start` to the goal aimed at, except that it returns false early once no cell left to
+    // expand can lead to the goal under the cut-off. When it returns true, everything it leaves is exactly
+    // what search leaves.
+    bool searchOrGiveUp(int start);
+
+    // What the last search left: the cells that entered its open list in order of entry, the cells it
+    // expanded in order, and per cell (valid for the cells it touched) the scores, the back link and whether
+    // the cell is still open.
+    struct Cells {
+        const int* first;
+        const int* last;
+        const int* begin() const { return first; }
+        const int* end() const { return last; }
+        size_t size() const { return size_t(last - first); }
+    };
+    Cells touched() const { return {touched_.data(), touched_.data() + touchedCount_}; }
+    Cells expanded() const { return {expanded_.data(), expanded_.data() + expandedCount_}; }
+    uint32_t g(int index) const { return scratch_[size_t(index)].g; }
+    uint32_t h(int index) const { return scratch_[size_t(index)].h; }
+    int parent(int index) const { return parent_[size_t(index)]; }
+    bool isOpen(int index) const { return (scratch_[size_t(index)].mark & kStateBits) == kOpen; }
+    // Cells from `goal` back to the start along the back links of the last search (which reached it).
+    int pathLength(int goal) const;
+
+  private:
+    static constexpr uint8_t kOutside = 1, kWall = 2, kNearWall = 4;
+    // A cell's mark: the number of the search that last touched it above four bits of its state in that
+    // search. Its other scratch (scores, entry order, back link) is valid only while the number is current.
+    // What is read for every neighbour (flags, mark and scores) is kept small and together.
+    static constexpr uint32_t kOpen = 1, kClosed = 2, kStateBits = 3;
+    static constexpr uint32_t kQueued = 4;  // under the cut-off: in the heap with its present score
+    static constexpr uint32_t kHopeful =
+        8;  // searchOrGiveUp: it may still lead to the goal under the cut-off
+    static constexpr int kStampShift = 4;
+    static constexpr uint32_t kStampMask = ~((uint32_t(1) << kStampShift) - 1);
+    // 10 * 2^17 is over the cut-off: a way that enters 17 next-to-a-wall cells is sure to fail. The goal's
+    // table counts up to one more, as a way from a cell counts the goal but not the cell itself.
+    static constexpr int kSureToFail = 17;
+    static constexpr uint8_t kDoublingCap = kSureToFail + 1;
+
+    // Heap entries are f << 42 | order << 21 | cell: the smallest is the plain search's choice, smallest f
+    // and earliest entry first (f stays under the cut-off, under 2^20; a map has fewer than 2^21 cells). A
+    // cell whose score fell is queued again; its old entry is skipped when it comes up.
+    static constexpr int kOrderShift = 21, kFShift = 42;
+    static constexpr uint64_t kCellMask = (uint64_t(1) << kOrderShift) - 1;
+
+    template <bool kGiveUp>
+    bool run(int start, int goal);
+    // Next-to-a-wall cells entered by the cheapest way from cell `n` (in the map, no wall) to the goal
+    // aimed at, at least (exactly below the cap).
+    int doublingsToGoal(int n) const;
+    void newStamp();
+    // The queued cell of smallest key, or kNone.
+    int popBest();
+    // The cell's next-to-a-wall flag and the set of its neighbours that can be entered.
+    void updateNeighbourhood(int index);
+
+    int width_ = 0, height_ = 0, stride_ = 0;
+    int offsets_[8] = {};
+    uint32_t stepCost_[8] = {};
+    uint8_t opposite_[8] = {};  // the bit of the way back
+    std::vector<uint8_t> flags_;
+    std::vector<uint8_t> enterable_;  // bit k: the neighbour at offsets_[k] is in the map and no wall
+    std::vector<uint8_t> openWays_;   // in a search: the enterable neighbours not yet expanded
+    std::vector<AstarNode*> cells_;
+    std::vector<int16_t> column_, row_;
+    struct Scratch {
+        uint32_t mark;
+        uint32_t g;
+        uint32_t h;
+        uint32_t order;  // entry into the open list
+    };
+    std::vector<Scratch> scratch_;
+    std::vector<int32_t> parent_;
+    uint32_t stamp_ = 0;
+    OpenQueue open_;
+    std::vector<int> touched_, expanded_;  // one slot per cell; the last search's first counts are valid
+    size_t touchedCount_ = 0, expandedCount_ = 0;
+    // aimAt: per cell, the next-to-a-wall cells entered by the cheapest way from the goal to it (capped),
+    // for the goal and the walls of `aimedWalls_`.
+    std::vector<uint8_t> fromGoal_;
+    int aimedGoal_ = kNone;
+    uint32_t wallChanges_ = 0, aimedWalls_ = 0;
+    std::vector<int> walkNow_, walkNext_;  // scratch of aimAt, and of connected's labelling
+    // connected: the part of the map each cell that is no wall belongs to (-1 for walls), for the walls of
+    // `partWalls_`.
+    std::vector<int32_t> part_;
+    uint32_t partWalls_ = UINT32_MAX;
+};
