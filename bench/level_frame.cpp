@@ -51,9 +51,10 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void printGoal(benchmark::State& state, const Variant& v) {
+// The variant's goal for the frame of the returns; every other figure stands beside a phone's frame budget.
+void printGoal(benchmark::State& state, const Variant& v, bool returns = false) {
     state.SetLabel(v.name);
-    if (v.goalMs > 0)
+    if (returns && v.goalMs > 0)
         state.counters["goal_ms"] = v.goalMs;
     else
         state.counters["budget_ms"] = kPhoneBudgetMs;
@@ -174,7 +175,7 @@ void BM_FrameAllReturnFromStun(benchmark::State& state) {
     state.counters["worst_ms"] = *std::max_element(times.begin(), times.end()) * 1e3;
     state.counters["returned"] = median(returned);
     state.counters["stunned"] = double(stunned);
-    printGoal(state, v);
+    printGoal(state, v, true);
 }
 BENCHMARK(BM_FrameAllReturnFromStun)
     ->Arg(0)

@@ -3,7 +3,8 @@
 // batch (a difference stops the benchmark with an error). On the benchmark level (tests/support/BenchLevel.h,
 // 64 x 48, rooms joined by corridors one cell wide):
 //   (a) the longest chase between two room centres that still succeeds (the doubling next to walls and the
-//       cut-off end every longer way through the corridors);
+//       cut-off end every longer way through the corridors), and the chase the level benchmark plays: the
+//       walker in the hall after the hero on his loop;
 //   (b) failed searches, the target in the room from which the reference expands the most cells before it
 //       runs dry: with the owner in the walled-off hall, where no way leads at all (the game's search knows
 //       that at once), and with the owner in another room, where the ways out cost too much;
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -196,6 +198,35 @@ void BM_Chase(benchmark::State& state) {
     static const Case c = longestChase();
     searchCase(state, level().stage, c, kGoalSpeedUp);
 }
+// (a') the chase the level benchmark plays: the walker at the hall's centre, the hero somewhere on his
+// loop around it (sixteen points of the loop in turn).
+void BM_ChaseInTheHall(benchmark::State& state) {
+    Level& l = level();
+    Stage& s = l.stage;
+    const eng::Vec2 owner{l.level.pixelX(l.level.loopCentreX), l.level.pixelY(l.level.loopCentreY)};
+    std::vector<eng::Vec2> loop;
+    for (int k = 0; k < 16; ++k) {
+        const float a = 2 * 3.14159265f * float(k) / 16;
+        loop.push_back(owner +
+                       eng::Vec2{std::cos(a), std::sin(a)} * float(l.level.loopRadius * bench::Level::kTile));
+    }
+    size_t next = 0, plainNext = 0;
+    std::vector<AstarNode*> path;
+    size_t cells = 0;
+    interleaved(
+        state,
+        [&] {
+            s.actor.rootNode->setPosition(owner);
+            s.actor.ai->findBestWay(loop[next++ % loop.size()]);
+        },
+        [&] {
+            path = s.plain.findBestWay(s.map, owner, loop[plainNext++ % loop.size()]);
+            cells += path.size();
+        },
+        [&] { return next == plainNext && s.actor.astarPath == path; }, kGoalSpeedUp);
+    state.counters["path_cells"] = double(path.size());
+}
+
 void BM_FailedNoWay(benchmark::State& state) {
     static const Case c = unreachable();
     searchCase(state, level().stage, c, kGoalSpeedUp);
@@ -276,6 +307,7 @@ void BM_HallFailed(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Chase)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_ChaseInTheHall)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_FailedNoWay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_FailedAtTheCutOff)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_Nearest)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);

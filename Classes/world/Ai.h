@@ -27,7 +27,9 @@ class Ai {
 
     // A* from the cell of the pixel point `target` back to the owner's cell (or its searchOrigin's), so the
     // parent links lead the way the owner walks. Writes the path into the owner's astarPath: the owner's cell
-    // first, the target's cell last; empty when there is none.
+    // first, the target's cell last; empty when there is none. The lists, the cursors and the cells' scores
+    // and back links are those of the plain algorithm; when no way at all joins the two cells the search is
+    // not run and the lists stay empty.
     void findBestWay(const eng::Vec2& target);
     // Removes from openList and returns its cell of smallest fValue (the earliest on a tie); cells at 999999
     // or more never qualify; null when none does. `list` is a copy of openList and is not otherwise used.
@@ -37,7 +39,9 @@ class Ai {
     // Octile estimate 10 * max(dx, dy) + 4 * min(dx, dy) from node to goal.
     void setHValue(AstarNode* node, AstarNode* goal);
     // The patrol waypoint the owner should head for, with the path to it left in astarPath. Requires a
-    // non-empty patrolRoute (null and a log line otherwise).
+    // non-empty patrolRoute (null and a log line otherwise). The choice, the path and the route's order are
+    // those of trying every waypoint with findBestWay in turn; the lists and scores left are those of the
+    // chosen waypoint's search (tries that cannot win are not searched, and leave nothing in the cells).
     Waypoint* findNearestNode();
 
     // --- The brain, once per frame (run by Actor::update before the walk) ---

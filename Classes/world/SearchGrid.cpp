@@ -29,9 +29,10 @@ void SearchGrid::build(const std::vector<std::vector<AstarNode*>>& grid, int wid
     touchedCount_ = expandedCount_ = 0;
     stamp_ = 0;
     fromGoal_.assign(size, kDoublingCap);
-    // A cell joins a walk list at most once per count it improves to: two per cell is enough.
-    walkNow_.assign(2 * size, 0);
-    walkNext_.assign(2 * size, 0);
+    // A cell joins a count's list at most once per count it improves to: two per cell is enough.
+    countNow_.assign(2 * size, 0);
+    countNext_.assign(2 * size, 0);
+    labelStack_.assign(size, 0);
     part_.assign(size, -1);
     partWalls_ = UINT32_MAX;
     aimedGoal_ = kNone;
@@ -114,7 +115,7 @@ bool SearchGrid::connected(int start, int goal) {
         // Label the parts anew: a flood over enterable neighbours from each cell not labelled yet.
         partWalls_ = wallChanges_;
         std::fill(part_.begin(), part_.end(), -1);
-        int* const stack = walkNow_.data();
+        int* const stack = labelStack_.data();
         int32_t parts = 0;
         for (size_t i = 0; i < flags_.size(); ++i) {
             if ((flags_[i] & (kWall | kOutside)) || part_[i] >= 0) continue;
@@ -147,22 +148,26 @@ bool SearchGrid::searchOrGiveUp(int start) {
 
 int SearchGrid::doublingsToGoal(int n) const {
     // The way from n to the goal enters the same cells as the way from the goal to n, except that it enters
-    // the goal instead of n.
+    // the goal instead of n. Where the count has not got to n yet, n's count is beyond the last one made.
+    const int fromGoal = fromGoal_[size_t(n)] <= counted_ ? int(fromGoal_[size_t(n)]) : counted_ + 1;
     const int nearWall = (flags_[size_t(n)] & kNearWall) ? 1 : 0;
     const int goalNearWall = (flags_[size_t(aimedGoal_)] & kNearWall) ? 1 : 0;
-    return int(fromGoal_[size_t(n)]) - nearWall + goalNearWall;
+    return std::max(0, fromGoal - nearWall + goalNearWall);
 }
 
-bool SearchGrid::certainToFail(int start) const {
+bool SearchGrid::certainToFail(int start) {
     const int goal = aimedGoal_;
     if (start == goal) return false;
     if (flags_[size_t(goal)] & kWall) return true;  // a wall is never entered
-    if (!(flags_[size_t(start)] & kWall)) return doublingsToGoal(start) >= kSureToFail;
+    if (!(flags_[size_t(start)] & kWall)) {
+        countOn(kDoublingCap - 1, start);
+        return doublingsToGoal(start) >= kSureToFail;
+    }
     // A wall to start from: the way goes through one of its neighbours.
+    countOn(kDoublingCap - 1);
     int fewest = kDoublingCap;
-    for (int k = 0; k < 8; ++k)
-        if (enterable_[size_t(start)] & (1u << k))
-            fewest = std::min(fewest, int(fromGoal_[size_t(start + offsets_[k])]));
+    for (unsigned ways = enterable_[size_t(start)]; ways != 0; ways &= ways - 1)
+        fewest = std::min(fewest, int(fromGoal_[size_t(start + offsets_[__builtin_ctz(ways)])]));
     const int goalNearWall = (flags_[size_t(goal)] & kNearWall) ? 1 : 0;
     return fewest + goalNearWall >= kSureToFail;
 }
@@ -273,42 +278,52 @@ int SearchGrid::pathLength(int goal) const {
 
 // ---------------------------------------------------------------- the goal's table
 
-// A 0-1 breadth-first walk from the goal: stepping into a cell costs 1 when it is next to a wall, else 0
-// (walls are never entered). Counts stop at the cap.
 void SearchGrid::aimAt(int goal) {
     if (goal == aimedGoal_ && aimedWalls_ == wallChanges_) return;
     aimedGoal_ = goal;
     aimedWalls_ = wallChanges_;
+    std::fill(fromGoal_.begin(), fromGoal_.end(), kDoublingCap);
+    fromGoal_[size_t(goal)] = 0;
+    countNow_[0] = goal;
+    nowCount_ = 1;
+    nextCount_ = 0;
+    counted_ = -1;
+}
+
+// A 0-1 breadth-first walk from the goal, one count at a time: stepping into a cell costs 1 when it is next
+// to a wall, else 0 (walls are never entered). When no cell is left to walk, every count is final.
+void SearchGrid::countOn(int count, int cell) {
     uint8_t* const table = fromGoal_.data();
     const uint8_t* const flags = flags_.data();
     const uint8_t* const enterable = enterable_.data();
-    std::fill(fromGoal_.begin(), fromGoal_.end(), kDoublingCap);
-    // The cells of the count being walked, and those of the next count (a cell may be in both: it is
-    // walked at its final count only).
-    int* now = walkNow_.data();
-    int* next = walkNext_.data();
-    size_t nowCount = 0, nextCount = 0;
-    table[goal] = 0;
-    now[nowCount++] = goal;
-    for (uint8_t d = 0; d < kDoublingCap && nowCount > 0; ++d) {
-        for (size_t i = 0; i < nowCount; ++i) {  // grows while walked: steps that cost nothing
-            const int cell = now[i];
-            if (table[cell] != d) continue;
-            for (unsigned ways = enterable[cell]; ways != 0; ways &= ways - 1) {
-                const int n = cell + offsets_[__builtin_ctz(ways)];
+    while (counted_ < count && counted_ < kDoublingCap - 1) {
+        if (cell != kNone && table[cell] <= counted_) return;
+        if (nowCount_ == 0) {
+            counted_ = kDoublingCap - 1;
+            return;
+        }
+        const uint8_t d = uint8_t(counted_ + 1);
+        int* const now = countNow_.data();
+        int* const next = countNext_.data();
+        for (size_t i = 0; i < nowCount_; ++i) {  // grows while walked: steps that cost nothing
+            const int c = now[i];
+            if (table[c] != d) continue;
+            for (unsigned ways = enterable[c]; ways != 0; ways &= ways - 1) {
+                const int n = c + offsets_[__builtin_ctz(ways)];
                 if (flags[n] & kNearWall) {
                     if (d + 1 < table[n]) {
                         table[n] = uint8_t(d + 1);
-                        next[nextCount++] = n;
+                        next[nextCount_++] = n;
                     }
                 } else if (d < table[n]) {
                     table[n] = d;
-                    now[nowCount++] = n;
+                    now[nowCount_++] = n;
                 }
             }
         }
-        std::swap(now, next);
-        nowCount = nextCount;
-        nextCount = 0;
+        counted_ = d;
+        countNow_.swap(countNext_);
+        nowCount_ = nextCount_;
+        nextCount_ = 0;
     }
 }

@@ -13,11 +13,13 @@ class AstarNode;
 //
 // The grid is copied into flat tables with a border of cells outside the map, so that every cell has its
 // eight neighbour slots at fixed offsets in the loader's neighbour order; each cell's "a wall is among my
-// neighbours" flag is worked out when the map is built and again only around a cell that changes kind.
-// Scores are integers (every score of the search is a whole number well inside a float's exact range),
-// the open list is a heap on (f, order of entry), and the scratch of a search is reused, so a search
+// neighbours" flag and the set of neighbours that can be entered are worked out when the map is built and
+// again only around a cell that changes kind. Scores are integers (every score of the search is a whole
+// number well inside a float's exact range), the open list is a heap on (f, order of entry), an expansion
+// looks only at the neighbours not expanded yet, and the scratch of a search is reused, so a search
 // allocates nothing. The search expands the same cells in the same order with the same scores and ties as
-// the level's plain A* over AstarNode does (see Ai::findBestWay).
+// the level's plain A* over AstarNode does (see Ai::findBestWay). Whether two cells are joined at all is
+// known from a labelling of the map's parts, kept until a cell changes kind.
 //
 // For the nearest-waypoint choice, which tries many starts toward one goal, the grid can first work out
 // for every cell how many next-to-a-wall cells the cheapest way from it to the goal must enter (each of
@@ -44,11 +46,12 @@ class SearchGrid {
     // Whether any way leads from `start` to `goal` at all, whatever its cost (a search from one to the
     // other of two parts of the map that no way joins fails, having expanded all it can reach).
     bool connected(int start, int goal);
-    // Works out, for every cell, the next-to-a-wall cells the cheapest way from it to `goal` must enter
-    // (counted up to a cap). Kept until another goal is aimed at or a cell changes kind.
+    // Prepares to count, for the cells, the next-to-a-wall cells the cheapest way from each to `goal` must
+    // enter (up to a cap); the counting goes only as far as the questions need it. Kept until another goal
+    // is aimed at or a cell changes kind.
     void aimAt(int goal);
     // True when no way from `start` to the goal aimed at can come in under the cut-off.
-    bool certainToFail(int start) const;
+    bool certainToFail(int start);
     // The search from `start` to the goal aimed at, except that it returns false early once no cell left to
     // expand can lead to the goal under the cut-off. When it returns true, everything it leaves is exactly
     // what search leaves.
@@ -79,9 +82,9 @@ class SearchGrid {
     // search. Its other scratch (scores, entry order, back link) is valid only while the number is current.
     // What is read for every neighbour (flags, mark and scores) is kept small and together.
     static constexpr uint32_t kOpen = 1, kClosed = 2, kStateBits = 3;
-    static constexpr uint32_t kQueued = 4;  // under the cut-off: in the heap with its present score
-    static constexpr uint32_t kHopeful =
-        8;  // searchOrGiveUp: it may still lead to the goal under the cut-off
+    // Queued: under the cut-off, in the heap with its present score. Hopeful (searchOrGiveUp): it may still
+    // lead to the goal under the cut-off.
+    static constexpr uint32_t kQueued = 4, kHopeful = 8;
     static constexpr int kStampShift = 4;
     static constexpr uint32_t kStampMask = ~((uint32_t(1) << kStampShift) - 1);
     // 10 * 2^17 is over the cut-off: a way that enters 17 next-to-a-wall cells is sure to fail. The goal's
@@ -97,9 +100,11 @@ class SearchGrid {
 
     template <bool kGiveUp>
     bool run(int start, int goal);
-    // Next-to-a-wall cells entered by the cheapest way from cell `n` (in the map, no wall) to the goal
-    // aimed at, at least (exactly below the cap).
+    // Next-to-a-wall cells that the cheapest way from cell `n` (in the map, no wall) to the goal aimed at
+    // enters, at least: exact where the count has got to n.
     int doublingsToGoal(int n) const;
+    // Counts on from the goal, up to `count`, or only until `cell` has its count when one is given.
+    void countOn(int count, int cell = kNone);
     void newStamp();
     // The queued cell of smallest key, or kNone.
     int popBest();
@@ -127,12 +132,16 @@ class SearchGrid {
     OpenQueue open_;
     std::vector<int> touched_, expanded_;  // one slot per cell; the last search's first counts are valid
     size_t touchedCount_ = 0, expandedCount_ = 0;
-    // aimAt: per cell, the next-to-a-wall cells entered by the cheapest way from the goal to it (capped),
-    // for the goal and the walls of `aimedWalls_`.
+    // aimAt: per cell, the next-to-a-wall cells entered by the cheapest way from the goal to it, for the
+    // goal and the walls of `aimedWalls_`: final up to `counted_` (a 0-1 breadth-first walk, one count at a
+    // time; the cells of the next count wait in `countNow_`, those of the one after in `countNext_`).
     std::vector<uint8_t> fromGoal_;
     int aimedGoal_ = kNone;
     uint32_t wallChanges_ = 0, aimedWalls_ = 0;
-    std::vector<int> walkNow_, walkNext_;  // scratch of aimAt, and of connected's labelling
+    int counted_ = -1;
+    std::vector<int> countNow_, countNext_;
+    size_t nowCount_ = 0, nextCount_ = 0;
+    std::vector<int> labelStack_;  // scratch of connected's labelling
     // connected: the part of the map each cell that is no wall belongs to (-1 for walls), for the walls of
     // `partWalls_`.
     std::vector<int32_t> part_;
