@@ -20,6 +20,7 @@
 #include "player/PlayerLoop.h"
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
+#include "tests/player/player_support.h"
 #include "tests/support/EngineFixture.h"
 #include "world/Actor.h"
 #include "world/AstarNode.h"
@@ -148,19 +149,7 @@ std::string caseName(const testing::TestParamInfo<Case>& info) {
     return name;
 }
 
-class SameGameEveryBuild : public EngineFixture, public testing::WithParamInterface<Case> {
-  protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        Utils::resetSharedUtils();
-        resetLocalizedStrings();
-    }
-    void TearDown() override {
-        Utils::resetSharedUtils();
-        resetLocalizedStrings();
-        EngineFixture::TearDown();
-    }
-};
+class SameGameEveryBuild : public playertest::PlayerFixture, public testing::WithParamInterface<Case> {};
 
 TEST_P(SameGameEveryBuild, PlaysTheLevelFrameForFrameAsWrittenDown) {
     const Case& c = GetParam();

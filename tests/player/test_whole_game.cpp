@@ -25,25 +25,14 @@
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
 #include "store/ShopScene.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/player/player_support.h"
 #include "tests/support/ScreenFixture.h"
 #include "world/DeathCause.h"
 
 namespace {
 
-class WholeGame : public EngineFixture {
+class WholeGame : public playertest::PlayerFixture {
   protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        Utils::resetSharedUtils();
-        resetLocalizedStrings();
-    }
-    void TearDown() override {
-        Utils::resetSharedUtils();
-        resetLocalizedStrings();
-        EngineFixture::TearDown();
-    }
-
     // A run of the built-in player with these arguments; its report in `out`.
     std::unique_ptr<player::PlayerLoop> play(const std::vector<std::string>& args, int& status) {
         player::PlayerOptions options;

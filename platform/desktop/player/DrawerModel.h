@@ -2,7 +2,7 @@
 // keeps a point off the walls beside its cell (a tile away), pulls a point whose way crosses a wall back
 // to the last free cell, drops points too close to the last one, snaps points onto the pickups they reach
 // and ends the stroke on the open exit or on a door or barrel reached from its open side. The hero then
-// walks the kept points in turn. The model reads the level only; it copies the drawer's rules.
+// walks the kept points in turn. The model reads the level only, through the drawer's own rules.
 #pragma once
 
 #include <optional>
@@ -26,8 +26,6 @@ class DrawerModel {
     bool finished() const { return finished_; }
 
   private:
-    eng::Vec2 snap(eng::Vec2 point);
-
     const GameScene* g_;
     eng::Vec2 last_;
     bool snapped_ = false;
