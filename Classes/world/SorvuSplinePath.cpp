@@ -72,20 +72,13 @@ void SorvuSplinePath::onEnd(const eng::Vec2& /*point*/) {
     if (owner) owner->onEndTouch();
 }
 
-SorvuSplinePath& SorvuSplinePath::operator+=(const eng::Vec2& finger) {
-    lockPoint = false;
-    if (!owner || !map || map->tileSize <= 0) return *this;
+std::optional<eng::Vec2> SorvuSplinePath::placed(const eng::Vec2& last, const eng::Vec2& finger) const {
     eng::Vec2 point = finger;
-    const eng::Vec2 c0 = cellOf(lastPoint);
+    const eng::Vec2 c0 = cellOf(last);
     const eng::Vec2 c1 = cellOf(point);
-
-    const float minStep = snapped ? kSnappedMinStep : kMinStep;
-    if (!(Actor::getDistance(lastPoint, point) > minStep && GetMilliSpan(lastTime) > kMinMillis))
-        return *this;
-
     const float t = float(map->tileSize);
     const eng::Vec2 r = raytrace(int(c0.x), int(c0.y), int(c1.x), int(c1.y));
-    if (r.x == kOutside) return *this;
+    if (r.x == kOutside) return std::nullopt;
     if (r.x == kNoWall) {
         // Clear line: keep the point a tile away from the walls beside its cell.
         const int x = int(c1.x), y = int(c1.y);
@@ -105,6 +98,18 @@ SorvuSplinePath& SorvuSplinePath::operator+=(const eng::Vec2& finger) {
         const eng::Vec2 r2 = raytrace(int(c0.x), int(c0.y), int(c2.x), int(c2.y));
         if (isCell(r2) && (r2.x > 0 || isWall(int(r2.x), int(r2.y)))) point = eng::Vec2(r2.x * t, r2.y * t);
     }
+    return point;
+}
+
+SorvuSplinePath& SorvuSplinePath::operator+=(const eng::Vec2& finger) {
+    lockPoint = false;
+    if (!owner || !map || map->tileSize <= 0) return *this;
+    const float minStep = snapped ? kSnappedMinStep : kMinStep;
+    if (!(Actor::getDistance(lastPoint, finger) > minStep && GetMilliSpan(lastTime) > kMinMillis))
+        return *this;
+    const std::optional<eng::Vec2> kept = placed(lastPoint, finger);
+    if (!kept) return *this;
+    eng::Vec2 point = *kept;
 
     lastTime = millisecondNow();
     lastPoint = point;
@@ -113,69 +118,69 @@ SorvuSplinePath& SorvuSplinePath::operator+=(const eng::Vec2& finger) {
     return *this;
 }
 
+std::optional<SorvuSplinePath::Snap> SorvuSplinePath::snapOnto(const Items& item,
+                                                               const eng::Vec2& point) const {
+    if (!owner || !item.rootNode || !item.rootNode->isVisible() || item.routeTouched) return std::nullopt;
+    const eng::Size size = item.getSize();
+    const float itemRadius = std::min(size.width, size.height) / 2.f;
+    const eng::Vec2 at = item.getPosition();
+    if (!isIntersectingCircle(point, at, owner->radius * kReachFactor, itemRadius)) return std::nullopt;
+    switch (item.objectCode) {
+        case ObjectCode::Gem:
+        case ObjectCode::Key:
+        case ObjectCode::Crystal:
+        case ObjectCode::Sandwich:
+        case ObjectCode::Skate:
+        case ObjectCode::Cloak:
+        case ObjectCode::Rod:
+            return Snap{at, false};
+        case ObjectCode::ExitDoor:
+            if (!owner->exitOpen) return std::nullopt;
+            return Snap{at, true};
+        case ObjectCode::GreenDoor:
+        case ObjectCode::BlueDoor:
+        case ObjectCode::RedDoor:
+        case ObjectCode::YellowDoor:
+        case ObjectCode::HiddenDoor:
+        case ObjectCode::Barrel: {
+            if (owner->barrelSerial == item.serial) return std::nullopt;  // the barrel he hides in
+            bool open = true;
+            switch (item.entrySide) {
+                case DoorSide::Front:
+                    open = at.y >= point.y;
+                    break;
+                case DoorSide::Back:
+                    open = at.y <= point.y;
+                    break;
+                case DoorSide::Right:
+                    open = at.x >= point.x;
+                    break;
+                case DoorSide::Left:
+                    open = at.x <= point.x;
+                    break;
+                default:
+                    break;
+            }
+            if (!open) return std::nullopt;
+            return Snap{at, true};
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
 eng::Vec2 SorvuSplinePath::checkItems(eng::Vec2 point) {
     if (!owner) return point;
-    const float reach = owner->radius * kReachFactor;
     for (Items* item : levelItems) {
-        if (!item || !item->rootNode || !item->rootNode->isVisible() || item->routeTouched) continue;
-        const eng::Size size = item->getSize();
-        const float itemRadius = std::min(size.width, size.height) / 2.f;
-        const eng::Vec2 at = item->getPosition();
-        if (!isIntersectingCircle(point, at, reach, itemRadius)) continue;
-        switch (item->objectCode) {
-            case ObjectCode::Gem:
-            case ObjectCode::Key:
-            case ObjectCode::Crystal:
-            case ObjectCode::Sandwich:
-            case ObjectCode::Skate:
-            case ObjectCode::Cloak:
-            case ObjectCode::Rod:
-                snapped = true;
-                item->routeTouched = true;
-                point = at;
-                break;
-            case ObjectCode::ExitDoor:
-                if (!owner->exitOpen) break;
-                lockPoint = true;
-                snapped = true;
-                item->routeTouched = true;
-                point = at;
-                finished = true;
-                break;
-            case ObjectCode::GreenDoor:
-            case ObjectCode::BlueDoor:
-            case ObjectCode::RedDoor:
-            case ObjectCode::YellowDoor:
-            case ObjectCode::HiddenDoor:
-            case ObjectCode::Barrel: {
-                if (owner->barrelSerial == item->serial) break;  // the barrel he hides in
-                bool open = true;
-                switch (item->entrySide) {
-                    case DoorSide::Front:
-                        open = at.y >= point.y;
-                        break;
-                    case DoorSide::Back:
-                        open = at.y <= point.y;
-                        break;
-                    case DoorSide::Right:
-                        open = at.x >= point.x;
-                        break;
-                    case DoorSide::Left:
-                        open = at.x <= point.x;
-                        break;
-                    default:
-                        break;
-                }
-                if (!open) break;
-                snapped = true;
-                lockPoint = true;
-                point = at;
-                item->routeTouched = true;
-                finished = true;
-                break;
-            }
-            default:
-                break;
+        if (!item) continue;
+        const std::optional<Snap> snap = snapOnto(*item, point);
+        if (!snap) continue;
+        snapped = true;
+        item->routeTouched = true;
+        point = snap->point;
+        if (snap->ends) {
+            lockPoint = true;
+            finished = true;
         }
     }
     return point;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -51,6 +52,20 @@ class SorvuSplinePath {
     SorvuSplinePath& operator+=(const eng::Vec2& point);
     // The point after snapping onto the level's objects; the last matching object in the list wins.
     eng::Vec2 checkItems(eng::Vec2 point);
+
+    // The rules of a stroke's points, which change nothing (a headless player works out with them what a
+    // stroke will give):
+    // Where the drawer puts the finger's point after the last accepted one: a tile away from the walls
+    // beside its cell, or pulled back to the last free cell when a wall lies on the way; nothing when an
+    // end lies outside the grid.
+    std::optional<eng::Vec2> placed(const eng::Vec2& last, const eng::Vec2& finger) const;
+    // A point that reaches a pickup snaps onto it; one that reaches the open exit, or a door or barrel
+    // from its open side, snaps onto it and ends the stroke. Nothing when it does not snap onto the item.
+    struct Snap {
+        eng::Vec2 point;
+        bool ends = false;
+    };
+    std::optional<Snap> snapOnto(const Items& item, const eng::Vec2& point) const;
     // Cell walk from (x0, y0) to (x1, y1): the last free cell before the first wall, (kNoWall, kNoWall) when
     // none lies on the way, (kOutside, kOutside) when an end lies outside the grid.
     eng::Vec2 raytrace(int x0, int y0, int x1, int y1) const;

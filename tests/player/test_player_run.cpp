@@ -16,6 +16,7 @@
 #include "player/PlayerLoop.h"
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
+#include "tests/player/player_support.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TinyJpeg.h"
 #include "world/LevelFile.h"
@@ -27,19 +28,8 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class PlayerRun : public EngineFixture {
+class PlayerRun : public playertest::PlayerFixture {
   protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        Utils::resetSharedUtils();
-        resetLocalizedStrings();
-    }
-    void TearDown() override {
-        Utils::resetSharedUtils();
-        resetLocalizedStrings();
-        EngineFixture::TearDown();
-    }
-
     // Writes a fixture level (text form) into the test's directory as level file and level picture.
     void writeLevel(const std::string& fixture, const std::string& name, int width, int height) {
         LevelFile level;

@@ -118,36 +118,55 @@ TEST(RoutePlanner, KeepsAwayFromAHazardAtEveryPointAndStep) {
                       "#.......#",
                       "#.......#",
                       "#.......#",
+                      "#.......#",
+                      "#.......#",
                       "#########",
                   });
     RoutePlanner planner(map);
-    const eng::Vec2 hole(4 * 32.f, 2 * 32.f);  // on the middle cell of the room
+    const eng::Vec2 hole(4 * 32.f, 3 * 32.f);  // on the middle cell of the room
     const float radius = 26.f;
     planner.keepAway(hole, radius);
-    EXPECT_TRUE(planner.isBlocked({4, 2}));
-    EXPECT_FALSE(planner.isBlocked({4, 1}));
-    const std::vector<Cell> path = planner.path({1, 2}, {{7, 2}});
+    EXPECT_TRUE(planner.isBlocked({4, 3}));
+    EXPECT_FALSE(planner.isBlocked({4, 2}));
+    const std::vector<Cell> path = planner.path({1, 3}, {{7, 3}});
     ASSERT_FALSE(path.empty());
     for (size_t i = 0; i < path.size(); ++i) {
-        EXPECT_GE(planner.pointOf(path[i]).distance(hole), radius) << i;
+        EXPECT_GE(planner.walkedPoint(path[i]).distance(hole), radius) << i;
         if (i == 0) continue;
-        const eng::Vec2 middle = (planner.pointOf(path[i - 1]) + planner.pointOf(path[i])) * 0.5f;
+        const eng::Vec2 middle = (planner.walkedPoint(path[i - 1]) + planner.walkedPoint(path[i])) * 0.5f;
         EXPECT_GE(middle.distance(hole), radius) << "step " << i;
     }
     // Standing inside the zone already, the hero may still walk out of it.
-    EXPECT_FALSE(planner.path({4, 2}, {{7, 2}}).empty());
+    EXPECT_FALSE(planner.path({4, 3}, {{7, 3}}).empty());
 }
 
-TEST(RoutePlanner, KeepsAwayOnlyWhereTheRuleApplies) {
+// The drawer puts a point drawn beside a wall a tile off it (walls on both sides leave it): a cell is
+// judged where the hero will walk for it.
+TEST(RoutePlanner, JudgesACellBesideAWallWhereTheDrawerPutsTheHero) {
     TiledMap map;
     loadGrid(map, {
                       "#######",
-                      "#.....#",
-                      "#.....#",
-                      "#######",
+                      "#.....#",  // row 4
+                      "#.....#",  // row 3
+                      "#.....#",  // row 2
+                      "###.###",  // row 1: a one-wide way out, walls left and right
+                      "###.###",  // row 0
                   });
     RoutePlanner planner(map);
-    // A door at (3,3) in the top wall that swallows only from below its own row: nothing is kept away.
+    EXPECT_EQ(planner.walkedPoint({3, 3}), planner.pointOf({3, 3}));
+    EXPECT_EQ(planner.walkedPoint({3, 4}), planner.pointOf({3, 3}));  // off the top wall
+    EXPECT_EQ(planner.walkedPoint({1, 2}), planner.pointOf({2, 3}));  // off a corner's two walls
+    EXPECT_EQ(planner.walkedPoint({3, 1}), planner.pointOf({3, 1}));  // walls left and right cancel out
+    // A hole in the middle of the hall: the cell above it is kept away from too, for it is walked there.
+    planner.keepAway({3 * 32.f, 3 * 32.f}, 20.f);
+    EXPECT_TRUE(planner.isBlocked({3, 4}));
+    EXPECT_FALSE(planner.isBlocked({2, 3}));
+}
+
+TEST(RoutePlanner, KeepsAwayOnlyWhereTheRuleApplies) {
+    // An open grid: no wall moves a point.
+    RoutePlanner planner(7, 4, 32);
+    // A door at (3,3) that swallows only from below its own row: nothing is kept away.
     planner.keepAway({96, 96}, 40, [](const eng::Vec2& p) { return p.y > 96; });
     EXPECT_FALSE(planner.isBlocked({3, 2}));
     planner.keepAway({96, 96}, 40, [](const eng::Vec2& p) { return p.y <= 96; });
@@ -186,25 +205,27 @@ TEST(RoutePlanner, PrefersCellsAwayFromWallsAndAroundDanger) {
     TiledMap map;
     loadGrid(map, {
                       "###########",
+                      "#.........#",  // row 5
+                      "#.........#",  // row 4
                       "#.........#",  // row 3
                       "#.........#",  // row 2
                       "#.........#",  // row 1
                       "###########",
                   });
     RoutePlanner planner(map);
-    // Along a three-wide hall the middle row is dearer nowhere: every cell beside a wall costs more.
+    // Every cell beside a wall costs more.
     EXPECT_GT(planner.cost({5, 1}), 0.f);
     EXPECT_EQ(planner.cost({5, 2}), 0.f);
-    std::vector<Cell> path = planner.path({1, 2}, {{9, 2}});
+    std::vector<Cell> path = planner.path({2, 3}, {{8, 3}});
     ASSERT_FALSE(path.empty());
     for (const Cell& c : path)
-        EXPECT_EQ(c.y, 2) << c.x;
-    // A danger on the middle row sends the path round it by a side row.
-    planner.addDanger({5 * 32.f, 2 * 32.f}, 40.f, 20.f);
-    path = planner.path({1, 2}, {{9, 2}});
+        EXPECT_EQ(c.y, 3) << c.x;
+    // A danger on the middle row sends the path round it by a row beside it.
+    planner.addDanger({5 * 32.f, 3 * 32.f}, 40.f, 20.f);
+    path = planner.path({2, 3}, {{8, 3}});
     ASSERT_FALSE(path.empty());
     for (const Cell& c : path)
-        EXPECT_FALSE(c.x == 5 && c.y == 2);
+        EXPECT_FALSE(c.x == 5 && c.y == 3);
 }
 
 TEST(RoutePlanner, TourTakesTheNearestStopFirst) {

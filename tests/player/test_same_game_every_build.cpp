@@ -20,6 +20,7 @@
 #include "player/PlayerLoop.h"
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
+#include "tests/player/player_support.h"
 #include "tests/support/EngineFixture.h"
 #include "world/Actor.h"
 #include "world/AstarNode.h"
@@ -148,19 +149,7 @@ std::string caseName(const testing::TestParamInfo<Case>& info) {
     return name;
 }
 
-class SameGameEveryBuild : public EngineFixture, public testing::WithParamInterface<Case> {
-  protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        Utils::resetSharedUtils();
-        resetLocalizedStrings();
-    }
-    void TearDown() override {
-        Utils::resetSharedUtils();
-        resetLocalizedStrings();
-        EngineFixture::TearDown();
-    }
-};
+class SameGameEveryBuild : public playertest::PlayerFixture, public testing::WithParamInterface<Case> {};
 
 TEST_P(SameGameEveryBuild, PlaysTheLevelFrameForFrameAsWrittenDown) {
     const Case& c = GetParam();
@@ -199,11 +188,11 @@ TEST_P(SameGameEveryBuild, PlaysTheLevelFrameForFrameAsWrittenDown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleLevels, SameGameEveryBuild,
-                         testing::Values(Case{"2-6", 1, 2000, 0xb26dc5efc210fe94ull},
-                                         Case{"3-4", 2, 3000, 0x2d8de38dd1d5a375ull},
-                                         Case{"4-2", 1, 3600, 0x1a036296d2f8f711ull},
-                                         Case{"4-8", 2, 3600, 0xde3fd8f0b19055a8ull},
-                                         Case{"5-7", 5, 3600, 0x02553ad6e9e0e608ull}),
+                         testing::Values(Case{"2-6", 1, 2000, 0x083404f0d5cbdb95ull},
+                                         Case{"3-4", 2, 3000, 0x0633166f79b45b89ull},
+                                         Case{"4-2", 1, 3600, 0xba8a18d429ed2863ull},
+                                         Case{"4-8", 2, 3600, 0xb8e963e8518a2c64ull},
+                                         Case{"5-7", 5, 3600, 0x218a43c59bd00c3eull}),
                          caseName);
 
 }  // namespace

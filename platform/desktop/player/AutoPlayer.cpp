@@ -12,6 +12,7 @@
 #include "engine/UserDefault.h"
 #include "level/GameScene.h"
 #include "level/Gui.h"
+#include "player/DrawerModel.h"
 #include "player/Finger.h"
 #include "player/LevelView.h"
 #include "player/SceneProbe.h"
@@ -41,11 +42,12 @@ constexpr double kReplanSeconds = 0.6;
 constexpr double kThreatReplanSeconds = 0.3;  // with an enemy near
 // An enemy this many tiles away matters when the route is planned again while walking.
 constexpr float kThreatTiles = 5.f;
-constexpr int kRevivePrice = 100;  // crystals
 // While he walks, his route is checked against the traps, arrows and fires this often.
 constexpr double kSafetySeconds = 0.15;
 // After a plan that found nothing, the next try waits this long (planning is the dear part of a frame).
 constexpr double kNoPlanSeconds = 0.25;
+// How near a lifted finger must come to a door to take the hero out of it, with room to spare.
+constexpr float kDoorTapReach = 90.f;
 // Strokes in a row that leave him standing where he was, after which the cell they went for is avoided.
 constexpr int kIdleStrokes = 3;
 constexpr float kNoMove = 4.f;
@@ -53,8 +55,7 @@ constexpr double kAvoidSeconds = 6.0;
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(Finger& finger, int attempts)
-    : finger_(finger), attempts_(attempts), planner_(hazards_) {}
+AutoPlayer::AutoPlayer(Finger& finger) : finger_(finger), planner_(hazards_) {}
 
 void AutoPlayer::watch(GameScene* g) {
     const double dt = finger_.now() - now_;
@@ -94,7 +95,9 @@ void AutoPlayer::startStroke(std::vector<eng::Vec2> points) {
     finger_.stroke(std::move(points));
 }
 
-void AutoPlayer::play(GameScene* g, int failures, FollowUp followUp) {
+void AutoPlayer::play(GameScene* g, const Aim& aim) {
+    const int failures = aim.failures;
+    const FollowUp followUp = aim.followUp;
     if (g != level_) {
         level_ = g;
         plannedExit_ = nullptr;
@@ -132,7 +135,7 @@ void AutoPlayer::play(GameScene* g, int failures, FollowUp followUp) {
         return;
     }
     if (g->reviveShown) {
-        handleRevive(g, failures);
+        handleRevive(g, aim);
         return;
     }
     if (givingUp_) {
@@ -140,6 +143,7 @@ void AutoPlayer::play(GameScene* g, int failures, FollowUp followUp) {
         return;
     }
     planner_.setFailures(failures);
+    planner_.setGemHunt(aim.is(ErrandKind::Stars));
     const bool down = hero->isDying || hero->isDead || hero->isCaught;
     if (down && !downNoted_) planner_.rememberDeath(hero->getPosition());
     downNoted_ = down;
@@ -161,18 +165,38 @@ void AutoPlayer::play(GameScene* g, int failures, FollowUp followUp) {
     if (routeDue(g)) drawRoute(g);
 }
 
-void AutoPlayer::handleRevive(GameScene* g, int failures) {
+void AutoPlayer::handleRevive(GameScene* g, const Aim& aim) {
+    const int failures = aim.failures;
     // Wait for the panel to come to rest: its lower buttons show before the upper ones.
     if (g->revivePanel != nullptr && g->revivePanel->getNumberOfRunningActions() > 0) return;
-    if (failures >= attempts_) {
+    if (failures >= aim.attempts) {
         press(g->reviveExitItem);
         return;
     }
-    // A revive keeps what the try has collected; it is paid with a token, or with crystals while they last.
-    if (press(g->tokenReviveItem)) return;
-    const int wallet = eng::UserDefault::getInstance()->getIntegerForKey(kWalletKey, kWalletDefault);
-    if (wallet >= kRevivePrice && press(g->buyReviveItem)) return;
-    press(g->reviveReplayItem);
+    DeathSituation situation;
+    situation.cause = Utils::sharedUtils()->deathCause;
+    situation.token = pressPoint(g->tokenReviveItem).has_value();
+    situation.wallet = eng::UserDefault::getInstance()->getIntegerForKey(kWalletKey, kWalletDefault);
+    situation.keysHeld = g->hero != nullptr ? g->hero->keysCollected : 0;
+    situation.keyTotal = g->keysInLevel;
+    situation.keepReserve = aim.levelsAhead;
+    situation.gloves = Utils::sharedUtils()->bonusGloves;
+    situation.traps = !itemsWith(g, [](int code) { return isTrap(code) || isLauncher(code); }).empty();
+    situation.offers = offers_;
+    switch (afterDeath(situation)) {
+        case AfterDeath::TokenRevive:
+            press(g->tokenReviveItem);
+            break;
+        case AfterDeath::BuyRevive:
+            press(g->buyReviveItem);
+            break;
+        case AfterDeath::Shop:
+            press(g->reviveExitItem);
+            break;
+        case AfterDeath::Replay:
+            press(g->reviveReplayItem);
+            break;
+    }
 }
 
 void AutoPlayer::watchProgress(const GameScene* g) {
@@ -268,7 +292,38 @@ void AutoPlayer::leaveDoor(GameScene* g) {
     eng::Vec2 shift = centre - screen;
     shift.x = std::clamp(shift.x, -(size.width / 2 - kScreenMargin), size.width / 2 - kScreenMargin);
     shift.y = std::clamp(shift.y, -(size.height / 2 - kScreenMargin), size.height / 2 - kScreenMargin);
-    const eng::Vec2 from = centre - shift * 0.5f;
+    // The lift is a tap for the doors: no door of the colour may be within its reach there. The view
+    // follows the finger up to the level's edges; the lift comes a frame after the view took the move
+    // before it.
+    const eng::Vec2 base = centre - shift * 0.5f;
+    const float h = static_cast<float>(g->tiledMap->tileSize / 2);
+    const eng::Vec2 low(size.width - (g->levelWidth - h), size.height - (g->levelHeight - h));
+    auto clear = [&](const eng::Vec2& from) {
+        eng::Vec2 target = g->cameraTarget != nullptr ? g->cameraTarget->getPosition() : eng::Vec2();
+        for (int i = 1; i < 6; ++i)
+            target = target - shift * (1.f / 6.f);
+        eng::Vec2 layer = centre - target;
+        layer.x = std::clamp(layer.x, std::min(low.x, h), h);
+        layer.y = std::clamp(layer.y, std::min(low.y, h), h);
+        if (g->cameraTarget == nullptr) layer = g->levelLayer->getPosition();
+        const eng::Vec2 lift = from + shift - layer;
+        for (const Items* other : g->allItems)
+            if (visible(other) && other->objectCode == door->objectCode &&
+                lift.distance(other->getPosition()) < kDoorTapReach)
+                return false;
+        return true;
+    };
+    eng::Vec2 from = base;
+    bool found = clear(base);
+    for (float radius = 60.f; radius <= 240.f && !found; radius += 60.f) {
+        for (int k = 0; k < 8 && !found; ++k) {
+            const float a = static_cast<float>(k) * 0.785398f;
+            const eng::Vec2 p = base + eng::Vec2(std::cos(a), std::sin(a)) * radius;
+            if (!onScreen(p, kScreenMargin) || !onScreen(p + shift, kScreenMargin) || !clear(p)) continue;
+            from = p;
+            found = true;
+        }
+    }
     std::vector<eng::Vec2> points;
     for (int i = 0; i <= 6; ++i)
         points.push_back(from + shift * (static_cast<float>(i) / 6.f));
@@ -329,10 +384,27 @@ std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& pla
         }
     }
     if (points.size() < 2) return {};
-    std::vector<eng::Vec2> screen;
-    for (const eng::Vec2& p : points)
-        screen.push_back(toScreen(g->levelLayer, p));
-    return screen;
+    return points;
+}
+
+size_t AutoPlayer::safeLength(const GameScene* g, const std::vector<eng::Vec2>& points, bool stands) const {
+    // The route points the drawer will keep, and the finger point each comes from.
+    DrawerModel drawer(g);
+    std::vector<eng::Vec2> corners;
+    std::vector<size_t> from;
+    for (size_t i = 1; i < points.size(); ++i) {
+        if (std::optional<eng::Vec2> kept = drawer.add(points[i])) {
+            corners.push_back(*kept);
+            from.push_back(i);
+        }
+    }
+    size_t safe = planner_.safeCorners(g, corners, true);
+    // A stroke that does not end on an object leaves him standing where it ends.
+    if (stands)
+        while (safe > 0 && !planner_.standSafe(g, corners[safe - 1]))
+            --safe;
+    if (safe == corners.size()) return points.size();
+    return safe == 0 ? 1 : from[safe - 1] + 1;
 }
 
 void AutoPlayer::drawRoute(GameScene* g) {
@@ -353,7 +425,24 @@ void AutoPlayer::drawRoute(GameScene* g) {
     }
     const RoutePlanner cells(0, 0, g->tiledMap->tileSize);  // only for the cells' points
     std::vector<eng::Vec2> points = strokeFor(g, *plan, cells);
-    if (points.empty()) return;
+    // Only as far as he can walk it safely, as the drawer will lay it.
+    points.resize(std::min(points.size(), safeLength(g, points, !plan->finish.has_value())));
+    if (points.size() < 2 && plan->what != "flee") {
+        // No safe way on: out of the way of what is near, rather than standing there.
+        if (std::optional<Plan> aside = planner_.stepAside(g)) {
+            plan = std::move(aside);
+            points = strokeFor(g, *plan, cells);
+            points.resize(std::min(points.size(), safeLength(g, points, true)));
+        }
+    }
+    if (points.size() < 2) {
+        eng::log("player: %.2f s, hero at (%.0f, %.0f): %s, the drawn way is not safe now", now_,
+                 hero->getPosition().x, hero->getPosition().y, plan->what.c_str());
+        nextPlan_ = now_ + kNoPlanSeconds;
+        return;
+    }
+    for (eng::Vec2& p : points)
+        p = toScreen(g->levelLayer, p);
     // What the player does, for --log.
     eng::log("player: %.2f s, hero at (%.0f, %.0f): %s, %zu cells to (%d, %d)", now_, hero->getPosition().x,
              hero->getPosition().y, plan->what.c_str(), plan->cells.size(), plan->cells.back().x,

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "player/Aim.h"
 #include "player/HazardClock.h"
 #include "player/LevelPlanner.h"
 #include "player/RoutePlanner.h"
+#include "player/Spending.h"
 
 namespace eng {
 class MenuItem;
@@ -25,12 +27,6 @@ namespace player {
 
 class Finger;
 
-// What to do on the end panel of a won level.
-enum class FollowUp {
-    Next,   // the next-level button: what follows in the world (the next level, or the boss) comes next
-    Leave,  // the exit button: something elsewhere comes next
-};
-
 class AutoPlayer {
   public:
     // Seconds without progress after which a try is given up.
@@ -38,17 +34,21 @@ class AutoPlayer {
     // Seconds without taking a key, gem or sandwich after which a try is given up.
     static constexpr double kNoItemSeconds = 120.0;
 
-    AutoPlayer(Finger& finger, int attempts);
+    explicit AutoPlayer(Finger& finger);
 
     // Watches the level `g` for a frame: every frame the level is up, also while the finger is busy.
     void watch(GameScene* g);
-    // One frame of play of the level, with the finger free. `failures` is how many tries of the level have
-    // failed so far (the death on the revive panel included).
-    void play(GameScene* g, int failures, FollowUp followUp);
+    // One frame of play of the level, with the finger free: `aim` tells how many tries of the level have
+    // failed so far (the death on the revive panel included), how many it may take, and what follows.
+    void play(GameScene* g, const Aim& aim);
     // A fight pushed over the level is on: the level waits on it, which is no lack of progress.
     void waitOnFight();
     // A new level scene is up (possibly at the address of the last one): what was known of it is dropped.
-    void levelStarted() { level_ = nullptr; }
+    // `offers` are the bonuses its shop offered (none in a level without a shop).
+    void levelStarted(std::vector<Offer> offers) {
+        level_ = nullptr;
+        offers_ = std::move(offers);
+    }
     // Called when the player gives a try up (with the reason), before it leaves the level.
     void setGiveUpListener(std::function<void(const std::string&)> listener) {
         onGiveUp_ = std::move(listener);
@@ -60,22 +60,26 @@ class AutoPlayer {
     // A stroke whose first point is moved off any button it would press.
     void startStroke(std::vector<eng::Vec2> points);
 
-    void handleRevive(GameScene* g, int failures);
+    void handleRevive(GameScene* g, const Aim& aim);
     void leaveDoor(GameScene* g);
     void drawRoute(GameScene* g);
     bool routeDue(const GameScene* g) const;
-    // The screen points of a stroke along the plan's first leg.
+    // The level points of a stroke along the plan's first leg.
     std::vector<eng::Vec2> strokeFor(const GameScene* g, const Plan& plan, const RoutePlanner& planner) const;
+    // How many of the stroke's points to draw: all, or those before the first the hero could not walk
+    // safely as the drawer lays them (1 when not even the first); a stroke that `stands` (ends on no
+    // object) also not where he could not stand.
+    size_t safeLength(const GameScene* g, const std::vector<eng::Vec2>& points, bool stands) const;
     void watchProgress(const GameScene* g);
     void giveUp(GameScene* g);
 
     Finger& finger_;
-    int attempts_;
     HazardClock hazards_;
     LevelPlanner planner_;
     std::function<void(const std::string&)> onGiveUp_;
     double now_ = 0;
-    double nextPlan_ = 0;  // no planning before this time
+    double nextPlan_ = 0;        // no planning before this time
+    std::vector<Offer> offers_;  // what the level's shop offered
 
     // The level being played, to notice a new one.
     const GameScene* level_ = nullptr;

@@ -75,7 +75,7 @@ void FrontPlayer::menu(MenuScene* menu, const Aim& aim, double shownFor) {
     }
     size_t key = 0;
     const char* what = nullptr;
-    if (aim.is(ErrandKind::Level) || aim.is(ErrandKind::Boss)) {
+    if (aim.playsLevel() || aim.is(ErrandKind::Boss)) {
         key = kDungeonKey;
         what = "dungeon";
     } else if (aim.is(ErrandKind::TrophyRoom)) {

@@ -1,5 +1,7 @@
 #include "player/GamePlayer.h"
 
+#include <algorithm>
+
 #include "engine/Director.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
@@ -9,6 +11,8 @@
 #include "frontend/LevelSelectionScene.h"
 #include "frontend/MenuScene.h"
 #include "level/GameScene.h"
+#include "player/LevelTracker.h"
+#include "player/LevelView.h"
 #include "player/SceneProbe.h"
 #include "store/AchievementsScene.h"
 #include "store/CollectionScene.h"
@@ -17,9 +21,9 @@
 
 namespace player {
 
-GamePlayer::GamePlayer(TouchInput& input, int attempts, ScreenLog& log)
+GamePlayer::GamePlayer(TouchInput& input, ScreenLog& log)
     : finger_(input),
-      level_(finger_, attempts),
+      level_(finger_),
       fight_(finger_),
       front_(finger_, log),
       map_(finger_, log),
@@ -65,7 +69,11 @@ void GamePlayer::frame(const Aim& aim) {
         return;
     }
     if (level != nullptr) {
-        level_.play(level, aim.failures, aim.followUp);
+        const LevelRef at = selectedLevel();
+        if (std::find(trapLevels_.begin(), trapLevels_.end(), at) == trapLevels_.end() &&
+            !itemsWith(level, [](int code) { return isTrap(code) || isLauncher(code); }).empty())
+            trapLevels_.push_back(at);
+        level_.play(level, aim);
         return;
     }
     if (auto* fight = runningLayer<FightScene>()) {
@@ -83,7 +91,9 @@ void GamePlayer::frame(const Aim& aim) {
     } else if (auto* map = runningLayer<LevelSelectionScene>()) {
         map_.frame(map, aim, shown);
     } else if (auto* shop = runningLayer<ShopScene>()) {
-        if (!front_.presentation(shop->bonusPopup)) shop_.frame(shop, aim, shown);
+        const LevelRef at{shop->shopWorld + 1, shop->shopLevel + 1};
+        const bool traps = std::find(trapLevels_.begin(), trapLevels_.end(), at) != trapLevels_.end();
+        if (!front_.presentation(shop->bonusPopup)) shop_.frame(shop, aim, shown, traps);
     } else if (auto* room = runningLayer<AchievementsScene>()) {
         trophies_.frame(room, aim, shown);
     } else if (auto* store = runningLayer<CrystalsScene>()) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Ref.h"
 #include "player/Aim.h"
@@ -31,7 +32,7 @@ class GamePlayer {
     // A fight that has run this long is quit by its pause button: the opponent has won it.
     static constexpr double kFightSeconds = 240.0;
 
-    GamePlayer(TouchInput& input, int attempts, ScreenLog& log);
+    GamePlayer(TouchInput& input, ScreenLog& log);
 
     // Looks at the screen before the frame is played: `now` is the run's time in seconds.
     void observe(double now);
@@ -39,6 +40,8 @@ class GamePlayer {
     void frame(const Aim& aim);
 
     AutoPlayer& levelPlayer() { return level_; }
+    // A new level scene is up, for `level`.
+    void levelStarted(const LevelRef& level) { level_.levelStarted(shop_.offersOf(level)); }
     const TrophyPlayer& trophies() const { return trophies_; }
     TrophyPlayer& trophies() { return trophies_; }
     MapPlayer& map() { return map_; }
@@ -48,6 +51,7 @@ class GamePlayer {
   private:
     void playFight(FightScene* fight);
 
+    std::vector<LevelRef> trapLevels_;  // levels seen with traps or arrows
     Finger finger_;
     AutoPlayer level_;
     FightPlayer fight_;

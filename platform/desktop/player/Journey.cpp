@@ -18,6 +18,8 @@ std::string Errand::name() const {
     switch (kind) {
         case ErrandKind::Level:
             return "level " + level.name();
+        case ErrandKind::Stars:
+            return "level " + level.name() + " again";
         case ErrandKind::Boss:
             return "boss " + std::to_string(level.world);
         case ErrandKind::Night:
@@ -54,6 +56,11 @@ Journey::Journey(const std::vector<LevelRef>& selection) : levels_(selection) {
         }
         if (world < last.world && !played({world, kLevelsPerWorld})) saved_.bosses.push_back(world);
     }
+}
+
+void Journey::insert(const std::vector<Errand>& errands) {
+    errands_.insert(errands_.begin() + static_cast<std::ptrdiff_t>(std::min(next_, errands_.size())),
+                    errands.begin(), errands.end());
 }
 
 int Journey::bossCount() const {

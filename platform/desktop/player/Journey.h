@@ -16,6 +16,7 @@ namespace player {
 
 enum class ErrandKind {
     Level,       // win the level, reached through the map (and the shop in worlds 2 to 5)
+    Stars,       // play a level won before once more, for the stars it lacks (a world opens by stars)
     Boss,        // beat the world's boss, reached through its pre-boss story
     Night,       // the game rests overnight, then the player goes back to the main menu
     TrophyRoom,  // claim every trophy earned, then back to the main menu
@@ -42,7 +43,13 @@ class Journey {
     // The errand under way and the one after it; nullptr past the end.
     const Errand* current() const { return at(next_); }
     const Errand* following() const { return at(next_ + 1); }
+    // The errand after `errand` (one of this journey's); nullptr past the end.
+    const Errand* after(const Errand* errand) const {
+        return at(static_cast<size_t>(errand - errands_.data()) + 1);
+    }
     void advance() { ++next_; }
+    // Puts errands before the current one, which then comes after them.
+    void insert(const std::vector<Errand>& errands);
     bool finished() const { return next_ >= errands_.size(); }
 
   private:

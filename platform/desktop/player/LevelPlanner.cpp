@@ -7,8 +7,11 @@
 #include "engine/Sprite.h"
 #include "level/GameScene.h"
 #include "level/Gui.h"
+#include "player/Chasers.h"
+#include "player/FireAhead.h"
 #include "player/HazardClock.h"
 #include "player/LevelView.h"
+#include "services/Utils.h"
 #include "world/Actor.h"
 #include "world/ConeView.h"
 #include "world/EnemyKind.h"
@@ -23,11 +26,16 @@ namespace player {
 
 namespace {
 
-// Room to spare around every contact, in points.
+// Room to spare around every contact, in points; around a hole or gas, whose place never changes, less.
 constexpr float kMargin = 6.f;
+constexpr float kStaticMargin = 2.f;
 // Gems are collected on the way when they cost at most this much more than the way to the next key.
 constexpr float kGemPrice = 5.f;
 constexpr int kGemTimeReserve = 25;  // seconds left below which gems are left alone
+// The open exit's price while gems are left: it is taken only when no gem can be reached.
+constexpr float kExitAfterGems = 1000.f;
+// The walk ahead is checked against the enemies' ways for this many seconds.
+constexpr double kEnemyWalkAhead = 2.0;
 // The walk ahead is checked against arrow lanes for this many seconds.
 constexpr double kArrowLookAhead = 1.5;
 // Taking a teleport door costs as much as a few steps more; chains of at most this many doors are tried.
@@ -40,10 +48,14 @@ constexpr float kOpenerPrice = 30.f;
 constexpr float kEnemyLookAhead = 4.f;
 constexpr float kSightTiles = 9.f;
 constexpr float kSeenCost = 3.f;
+// In an insect's sight, nearer than this many tiles is shut, and farther very dear.
+constexpr float kInsectSightTiles = 5.f;
+constexpr float kInsectSeenCost = 20.f;
 // A fire emitter's fire reaches this many tiles from it; his way is checked for fire this far ahead.
 constexpr float kFireReachTiles = 1.8f;
 constexpr double kFireLookAhead = 1.0;
-constexpr float kFireWalkAhead = 2.f;  // seconds of an emitter's walk kept away from
+constexpr float kFireWalkAhead = 2.f;   // seconds of an emitter's walk kept away from
+constexpr double kFireWaitAhead = 4.0;  // a place to wait or flee to stays out of the fire this long
 constexpr float kFirePassTiles = 0.8f;
 // Immortality that has this many seconds left is worth counting on.
 constexpr float kImmortalReserve = 3.f;
@@ -52,11 +64,19 @@ constexpr float kFightPrice = 20.f;
 // An enemy this many tiles away makes a waiting hero step aside, at most this far.
 constexpr float kFleeTiles = 3.5f;
 constexpr float kFleeCost = 10.f;
+// An insect leaps at a hero it sees within about this many points.
+constexpr float kLeapReach = 85.f;
+// An enemy that does not come for him weighs on a refuge as if it were this many tiles farther.
+constexpr float kOtherEnemyTiles = 2.f;
+// A ghost he watches within this many tiles may stand in his way: he turns from it to lure it out.
+constexpr float kLureTiles = 8.f;
 // Where a try ended is dear within this many tiles, the dearer the more tries ended there.
 constexpr float kDeathTiles = 4.f;
 constexpr float kDeathCost = 8.f;
 // From this many failed tries on, gems are left alone: the level is what counts.
 constexpr int kGemTries = 2;
+// Seconds the hero may come late on his way against a chaser.
+constexpr float kChaseSlack = 0.4f;
 
 }  // namespace
 
@@ -74,6 +94,8 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
         }
     }
     const MainActor* hero = g->hero.get();
+    // With the gloves traps and arrows do him no harm.
+    const bool gloves = Utils::sharedUtils()->bonusGloves;
     for (const Items* item : g->allItems) {
         if (!visible(item) || std::find(exempt.begin(), exempt.end(), item) != exempt.end()) continue;
         const eng::Vec2 at = item->getPosition();
@@ -81,14 +103,14 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
         if (code == ObjectCode::Hole || code == ObjectCode::Gas) {
             planner.keepAway(at, smallRadius(item) + kHeroContact + kMargin);
         } else if (isTrap(code)) {
-            if (!timed) continue;
+            if (!timed || gloves) continue;
             if (hazards_.trapSafe(item, hero->getPosition(), hero->walkSpeed)) {
                 planner.addDanger(at, 1.5f * t, 4.f);
             } else {
                 planner.keepAway(at, smallRadius(item) + kHeroContact + kMargin);
             }
         } else if (isLauncher(code)) {
-            if (!timed) continue;
+            if (!timed || gloves) continue;
             const eng::Vec2 step = launcherStep(item->arrowDirection);
             const bool clear = hazards_.laneClear(item);
             for (float d = 0; d <= kArrowFlight; d += 16.f) {
@@ -111,6 +133,20 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
         }
     }
     if (!enemies) return planner;
+    // A fire emitter does not turn aside: its fire will be wherever it walks in the next seconds, on the
+    // cell it walks and the four beside it.
+    if (timed) {
+        const std::vector<Cell> lit = litCells(g, 0.0, kFireWalkAhead);
+        if (!lit.empty())
+            for (int x = 0; x < planner.width(); ++x)
+                for (int y = 0; y < planner.height(); ++y)
+                    if (std::find(lit.begin(), lit.end(), fireCell(map, planner.walkedPoint({x, y}))) !=
+                        lit.end())
+                        planner.setBlocked({x, y}, true);
+    }
+    // The hero keeps ahead of every enemy that comes for him.
+    const float heroSpeed = Utils::sharedUtils()->bonusShoes ? hero->bonusWalkSpeed : hero->walkSpeed;
+    planner.setDeadlines(chaserDeadlines(g), heroSpeed, kChaseSlack);
     for (const eng::Vec2& at : deaths_)
         planner.addDanger(at, kDeathTiles * t, kDeathCost);
     TiledMap* grid = g->tiledMap.get();
@@ -121,19 +157,7 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
         const eng::Vec2 at = enemy->getPosition();
         const float reach = enemy->radius + hero->radius;
         const bool hunting = enemy->isAlerted || enemy->seesHero || enemy->isJumping || enemy->jumpPending;
-        // A fire emitter sets its own cell and the side cells on fire as it goes.
-        const float fireReach = enemy->enemyKind == EnemyKind::FireMummy ? kFireReachTiles * t : 0.f;
-        planner.keepAway(at, std::max(reach + 2 * kMargin + (hunting ? t / 2 : 0.f), fireReach));
-        // A fire emitter does not turn aside: the fire will be wherever it walks in the next seconds.
-        if (fireReach > 0 && enemy->targetPoint && at.distance(*enemy->targetPoint) > 0) {
-            const eng::Vec2 to = *enemy->targetPoint;
-            const float length = at.distance(to);
-            const float ahead = std::min(length, enemy->walkSpeed * kFireWalkAhead);
-            // The drawer pushes a route a tile off the walls, so a corridor's edge is no place to let the
-            // fire pass by.
-            for (float d = 0; d <= ahead; d += t / 2)
-                planner.keepAway(at + (to - at) * (d / length), fireReach + kFirePassTiles * t);
-        }
+        planner.keepAway(at, reach + 2 * kMargin + (hunting ? t / 2 : 0.f));
         planner.addDanger(at, (hunting ? 7.f : 5.f) * t, hunting ? 14.f : 9.f);
         // Where it is going next.
         if (enemy->targetPoint) {
@@ -149,9 +173,16 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
             const int span = static_cast<int>(kSightTiles);
             for (int x = std::max(c.x - span, 0); x <= std::min(c.x + span, planner.width() - 1); ++x) {
                 for (int y = std::max(c.y - span, 0); y <= std::min(c.y + span, planner.height() - 1); ++y) {
-                    const eng::Vec2 p = planner.pointOf({x, y});
+                    const eng::Vec2 p = planner.walkedPoint({x, y});
                     if (p.distance(at) > kSightTiles * t || planner.isBlocked({x, y})) continue;
-                    if (enemy->coneView->isInsideView(p, grid)) planner.addCost({x, y}, kSeenCost);
+                    if (!enemy->coneView->isInsideView(p, grid)) continue;
+                    // An insect that sees him runs faster than he does and leaps: out of its sight.
+                    if (enemy->enemyKind == EnemyKind::Zombie) {
+                        if (p.distance(at) < kInsectSightTiles * t) planner.setBlocked({x, y}, true);
+                        planner.addCost({x, y}, kInsectSeenCost);
+                    } else {
+                        planner.addCost({x, y}, kSeenCost);
+                    }
                 }
             }
         }
@@ -160,26 +191,29 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
 }
 
 bool LevelPlanner::safeToWait(const GameScene* g, const RoutePlanner& planner, const Cell& cell) const {
-    const eng::Vec2 p = planner.pointOf(cell);
+    const eng::Vec2 p = planner.walkedPoint(cell);
     const float t = static_cast<float>(planner.tileSize());
+    const bool gloves = Utils::sharedUtils()->bonusGloves;
     for (const Items* item : g->allItems) {
         if (!visible(item)) continue;
         const int code = item->objectCode;
+        if ((isTrap(code) || isLauncher(code)) && gloves) continue;
         if (isTrap(code)) {
-            if (p.distance(item->getPosition()) < smallRadius(item) + kHeroContact + kMargin + t / 2)
-                return false;
+            if (p.distance(item->getPosition()) < smallRadius(item) + kHeroContact + kMargin) return false;
         } else if (isLauncher(code)) {
             const eng::Vec2 a = item->getPosition();
             const eng::Vec2 b = a + launcherStep(item->arrowDirection) * kArrowFlight;
             const eng::Vec2 ab = b - a;
             const float along = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
-            if (p.distance(a + ab * along) < 3.f * smallRadius(item) + kHeroContact + kMargin + t / 2)
-                return false;
+            if (p.distance(a + ab * along) < 3.f * smallRadius(item) + kHeroContact + kMargin) return false;
         }
     }
     for (const Actor* enemy : g->enemiesInOrder())
         if (!enemy->isStunned && p.distance(enemy->getPosition()) < 3.f * t) return false;
-    // Not beside a fire: it spreads to the side cells of wherever its emitter goes.
+    // Not where an emitter is about to light its fire, nor beside a fire: it spreads to the side cells of
+    // wherever its emitter goes.
+    const std::vector<Cell> lit = litCells(g, 0.0, kFireWaitAhead);
+    if (std::find(lit.begin(), lit.end(), fireCell(*g->tiledMap, p)) != lit.end()) return false;
     const TiledMap& map = *g->tiledMap;
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy) {
@@ -248,10 +282,13 @@ Plan toTarget(std::vector<Cell> way, const std::vector<const Items*>& targets, c
 }
 
 // The way to the nearest goal, taking gems that lie close to it.
-std::optional<Plan> mainWay(const Situation& s, bool gems) {
+std::optional<Plan> mainWay(const Situation& s, bool gems, bool hunt) {
     std::vector<const Items*> targets = s.goals;
     std::vector<Cell> cells = s.goalCells;
+    // Played for the stars, with the keys held the exit waits while gems are left to take in time.
+    const bool exitOnly = hunt && s.goals.size() == 1 && s.goals.front() == s.g->exitDoor;
     std::vector<float> prices(s.goals.size(), 0.f);
+    bool gemLeft = false;
     if (gems && (s.g->gui == nullptr || s.g->gui->secondsLeft > kGemTimeReserve)) {
         for (const Items* item : s.g->allItems) {
             if (!visible(item) ||
@@ -261,12 +298,29 @@ std::optional<Plan> mainWay(const Situation& s, bool gems) {
             if (s.planner.isBlocked(cellOfObject(item, s.t))) continue;
             targets.push_back(item);
             cells.push_back(cellOfObject(item, s.t));
-            prices.push_back(kGemPrice);
+            prices.push_back(hunt || exitOnly ? 0.f : kGemPrice);
+            gemLeft = true;
         }
     }
+    if (gemLeft && exitOnly) prices.front() = kExitAfterGems;
     std::vector<Cell> way = s.planner.path(s.start, cells, prices);
     if (way.empty()) return std::nullopt;
     return toTarget(std::move(way), targets, cells, "goal");
+}
+
+// Takes the hops of a chain search cheapest first (equal ones in the order they were found) and hands each
+// to `visit`, which may lower `bound` (the cheapest whole chain found so far) and add further hops; stops
+// once the cheapest hop left costs no less than `bound`.
+template <typename Hop, typename Visit>
+void cheapestFirst(std::vector<Hop> frontier, const float& bound, Visit visit) {
+    while (!frontier.empty()) {
+        const auto cheapest = std::min_element(frontier.begin(), frontier.end(),
+                                               [](const Hop& a, const Hop& b) { return a.cost < b.cost; });
+        const Hop hop = *cheapest;
+        frontier.erase(cheapest);
+        if (hop.cost >= bound) break;
+        visit(hop, frontier);
+    }
 }
 
 // Barrier switches that open the way. Every switch turns every barrier over, so the barriers stand one of
@@ -302,12 +356,7 @@ void switchWay(const LevelPlanner& self, const Situation& s, Best& best) {
     std::vector<std::pair<const Items*, bool>> done;
     const Items* chosen = nullptr;
     float chainCost = RoutePlanner::kUnreachable;
-    while (!frontier.empty()) {
-        const auto cheapest = std::min_element(frontier.begin(), frontier.end(),
-                                               [](const Hop& a, const Hop& b) { return a.cost < b.cost; });
-        const Hop hop = *cheapest;
-        frontier.erase(cheapest);
-        if (hop.cost >= chainCost) break;
+    cheapestFirst(std::move(frontier), chainCost, [&](const Hop& hop, std::vector<Hop>& more) {
         const RoutePlanner& walk = hop.isTurned ? turned : asNow;
         const std::vector<float> costs = walk.costsFrom(hop.at);
         if (hop.depth > 0) {
@@ -319,17 +368,17 @@ void switchWay(const LevelPlanner& self, const Situation& s, Best& best) {
                 }
             }
         }
-        if (hop.depth >= kSwitchHops) continue;
+        if (hop.depth >= kSwitchHops) return;
         for (const Items* sw : switches) {
             const bool next = !hop.isTurned;
             if (std::find(done.begin(), done.end(), std::make_pair(sw, next)) != done.end()) continue;
             const float toSwitch = walk.costAt(costs, cellOfObject(sw, s.t));
             if (toSwitch == RoutePlanner::kUnreachable) continue;
             done.emplace_back(sw, next);
-            frontier.push_back({cellOfObject(sw, s.t), next, hop.cost + toSwitch,
-                                hop.depth == 0 ? sw : hop.first, hop.depth + 1});
+            more.push_back({cellOfObject(sw, s.t), next, hop.cost + toSwitch, hop.depth == 0 ? sw : hop.first,
+                            hop.depth + 1});
         }
-    }
+    });
     if (chosen == nullptr) return;
     // The way to the first switch as things stand now, enemies and all.
     const RoutePlanner toSwitch = self.buildPlanner(s.g, true, true, {chosen});
@@ -379,7 +428,7 @@ void hungryDoorWay(const Situation& s, Best& best) {
             for (int x = d.x - 5; x <= d.x + 5; ++x)
                 for (int y = d.y - 5; y <= d.y + 5; ++y)
                     if (s.planner.inside({x, y}) &&
-                        s.planner.pointOf({x, y}).distance(door->getPosition()) < reach)
+                        s.planner.walkedPoint({x, y}).distance(door->getPosition()) < reach)
                         near.push_back({x, y});
             std::vector<Cell> way = s.planner.path(s.start, near);
             if (way.empty()) continue;
@@ -439,13 +488,7 @@ void teleportWay(const LevelPlanner& self, const Situation& s, Best& best) {
     std::vector<Cell> reached{s.start};
     std::optional<Hop> chosen;
     float chainCost = RoutePlanner::kUnreachable;
-    while (!frontier.empty()) {
-        // The cheapest place not looked at yet.
-        const auto cheapest = std::min_element(frontier.begin(), frontier.end(),
-                                               [](const Hop& a, const Hop& b) { return a.cost < b.cost; });
-        const Hop hop = *cheapest;
-        frontier.erase(cheapest);
-        if (hop.cost >= chainCost) break;
+    cheapestFirst(std::move(frontier), chainCost, [&](const Hop& hop, std::vector<Hop>& more) {
         const std::vector<float> costs = walk.costsFrom(hop.at);
         if (hop.depth > 0) {
             // Out there something may open the way further on: a switch, a hungry door or its sandwich, the
@@ -465,7 +508,7 @@ void teleportWay(const LevelPlanner& self, const Situation& s, Best& best) {
                 }
             }
         }
-        if (hop.depth >= kDoorHops) continue;
+        if (hop.depth >= kDoorHops) return;
         for (const Items* in : doors) {
             const float toDoor = walk.costAt(costs, entryCell(in, s.t));
             if (toDoor == RoutePlanner::kUnreachable) continue;
@@ -477,11 +520,11 @@ void teleportWay(const LevelPlanner& self, const Situation& s, Best& best) {
                 if (!exit || !walk.inside(*exit) || wallAt(s.map, exit->x, exit->y)) continue;
                 if (std::find(reached.begin(), reached.end(), *exit) != reached.end()) continue;
                 reached.push_back(*exit);
-                frontier.push_back({*exit, hop.cost + toDoor + kDoorPrice, hop.depth == 0 ? in : hop.firstIn,
-                                    hop.depth == 0 ? out : hop.firstOut, hop.depth + 1});
+                more.push_back({*exit, hop.cost + toDoor + kDoorPrice, hop.depth == 0 ? in : hop.firstIn,
+                                hop.depth == 0 ? out : hop.firstOut, hop.depth + 1});
             }
         }
-    }
+    });
     if (!chosen) return;
     const RoutePlanner toDoor = self.buildPlanner(s.g, true, true, {chosen->firstIn});
     std::vector<Cell> way = toDoor.path(s.start, {entryCell(chosen->firstIn, s.t)});
@@ -567,7 +610,7 @@ std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const
     for (const Items* goal : s.goals)
         s.goalCells.push_back(cellOfObject(goal, s.t));
 
-    if (std::optional<Plan> plan = mainWay(s, failures_ < kGemTries)) return plan;
+    if (std::optional<Plan> plan = mainWay(s, failures_ < kGemTries, gemHunt_)) return plan;
 
     // The way shut for good is judged without the enemies and what comes and goes, which move on.
     if (s.open.path(s.start, s.goalCells).empty()) {
@@ -594,8 +637,19 @@ std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const
         plan.what = "ahead";
         return plan;
     }
-    // Nowhere to go on: stand, or step out of the way of an enemy that comes for him.
-    return fleePlan(g, s.start, false);
+    // Nowhere to go on: stand, or step out of the way of an enemy that comes for him. A ghost he watches
+    // stands in the way for ever: turn from it, so that it follows him out of the way.
+    if (std::optional<Plan> away = fleePlan(g, s.start, false)) return away;
+    return lurePlan(g, s.start);
+}
+
+std::optional<Plan> LevelPlanner::stepAside(const GameScene* g) const {
+    const TiledMap& map = *g->tiledMap;
+    const RoutePlanner cells(map.width, map.height, map.tileSize);
+    Cell start = cells.nearestCell(g->hero->getPosition());
+    if (wallAt(map, start.x, start.y)) start = cells.cellOf(g->hero->getPosition());
+    if (std::optional<Plan> away = fleePlan(g, start, false)) return away;
+    return lurePlan(g, start);
 }
 
 std::optional<Plan> LevelPlanner::fleePlan(const GameScene* g, const Cell& start, bool huntersOnly) const {
@@ -630,21 +684,59 @@ std::optional<Plan> LevelPlanner::fleePlan(const GameScene* g, const Cell& start
         nearest = std::min(nearest, enemy->getPosition().distance(hero->getPosition()));
     }
     if (nearest > kFleeTiles * t) return std::nullopt;
+    return refugePlan(g, start, threats, nearest, "flee");
+}
+
+std::optional<Plan> LevelPlanner::lurePlan(const GameScene* g, const Cell& start) const {
+    const MainActor* hero = g->hero.get();
+    const float t = static_cast<float>(g->tiledMap->tileSize);
+    std::vector<eng::Vec2> threats;
+    float nearest = RoutePlanner::kUnreachable;
+    for (const Actor* enemy : g->enemiesInOrder()) {
+        if (enemy->isStunned || enemy->enemyKind != EnemyKind::Ghost || !enemy->isWatched) continue;
+        const float d = enemy->getPosition().distance(hero->getPosition());
+        if (d > kLureTiles * t) continue;
+        threats.push_back(enemy->getPosition());
+        nearest = std::min(nearest, d);
+    }
+    if (threats.empty()) return std::nullopt;
+    return refugePlan(g, start, threats, nearest, "lure");
+}
+
+std::optional<Plan> LevelPlanner::refugePlan(const GameScene* g, const Cell& start,
+                                             const std::vector<eng::Vec2>& threats, float nearest,
+                                             const char* what) const {
+    const MainActor* hero = g->hero.get();
+    const float t = static_cast<float>(g->tiledMap->tileSize);
     // Only the bodies of the enemies are kept away from: the room that the planner keeps around their ways
     // may hold him already, and then nothing would take him out of it.
+    // An insect leaps at him from its close range as soon as it sees him: its whole reach is kept away from.
     RoutePlanner planner = buildPlanner(g, false, true, {});
-    for (const Actor* enemy : g->enemiesInOrder())
-        if (!enemy->isStunned) planner.keepAway(enemy->getPosition(), enemy->radius + hero->radius + kMargin);
+    std::vector<eng::Vec2> others;
+    for (const Actor* enemy : g->enemiesInOrder()) {
+        if (enemy->isStunned) continue;
+        const bool leaps = enemy->enemyKind == EnemyKind::Zombie;
+        planner.keepAway(enemy->getPosition(), leaps ? kLeapReach : enemy->radius + hero->radius + kMargin);
+        if (std::find(threats.begin(), threats.end(), enemy->getPosition()) == threats.end())
+            others.push_back(enemy->getPosition());
+    }
     const std::vector<float> costs = planner.costsFrom(start);
+    // No refuge where an emitter is about to light its fire.
+    const std::vector<Cell> lit = litCells(g, 0.0, kFireWaitAhead);
     Cell refuge = start;
     float bestScore = nearest;
     for (int x = 0; x < planner.width(); ++x) {
         for (int y = 0; y < planner.height(); ++y) {
             const float cost = planner.costAt(costs, {x, y});
             if (cost > kFleeCost) continue;
+            const eng::Vec2 p = planner.walkedPoint({x, y});
+            if (std::find(lit.begin(), lit.end(), fireCell(*g->tiledMap, p)) != lit.end()) continue;
             float away = RoutePlanner::kUnreachable;
             for (const eng::Vec2& threat : threats)
-                away = std::min(away, threat.distance(planner.pointOf({x, y})));
+                away = std::min(away, threat.distance(p));
+            // The other enemies matter too, only less: a refuge beside one is no refuge.
+            for (const eng::Vec2& other : others)
+                away = std::min(away, other.distance(p) + kOtherEnemyTiles * t);
             const float score = away - cost;
             if (score > bestScore + t) {
                 bestScore = score;
@@ -655,72 +747,125 @@ std::optional<Plan> LevelPlanner::fleePlan(const GameScene* g, const Cell& start
     if (refuge == start) return std::nullopt;
     Plan plan;
     plan.cells = planner.path(start, {refuge});
-    plan.what = "flee";
+    plan.what = what;
     return plan;
+}
+
+bool LevelPlanner::standSafe(const GameScene* g, const eng::Vec2& p) const {
+    if (Utils::sharedUtils()->bonusGloves) return true;
+    for (const Items* item : g->allItems) {
+        if (!visible(item)) continue;
+        const int code = item->objectCode;
+        if (isLauncher(code)) {
+            const eng::Vec2 a = item->getPosition();
+            const eng::Vec2 ab = launcherStep(item->arrowDirection) * kArrowFlight;
+            const float along = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
+            if (p.distance(a + ab * along) < 3.f * smallRadius(item) + kHeroContact + kMargin) return false;
+        } else if (isTrap(code)) {
+            if (p.distance(item->getPosition()) < smallRadius(item) + kHeroContact + kMargin) return false;
+        }
+    }
+    return true;
 }
 
 bool LevelPlanner::routeSafe(const GameScene* g) const {
     const MainActor* hero = g->hero.get();
-    // The points still to walk, with the time he needs to get to each.
-    std::vector<std::pair<eng::Vec2, double>> ahead;
-    eng::Vec2 at = hero->getPosition();
-    double seconds = 0;
-    const float speed = std::max(hero->walkSpeed, 1.f);
-    ahead.emplace_back(at, 0.0);
     std::vector<eng::Vec2> corners;
     if (hero->targetPoint) corners.push_back(*hero->targetPoint);
     for (const PngPath* segment : hero->routeQueue) {
         if (corners.size() >= LevelPlanner::kLegCells + 1) break;
         corners.push_back(segment->endPoint);
     }
-    for (const eng::Vec2& corner : corners) {
-        // Every half tile along the way, so that no trap between two corners is missed.
+    return safeCorners(g, corners, false) == corners.size();
+}
+
+size_t LevelPlanner::safeCorners(const GameScene* g, const std::vector<eng::Vec2>& corners,
+                                 bool lasting) const {
+    const MainActor* hero = g->hero.get();
+    // The points to walk, every half tile along the way so that nothing between two corners is missed,
+    // with the time he needs to get to each and the corner they lead to.
+    struct Sample {
+        eng::Vec2 p;
+        double when;
+        size_t corner;
+    };
+    std::vector<Sample> ahead;
+    eng::Vec2 at = hero->getPosition();
+    double seconds = 0;
+    const float speed = std::max(hero->walkSpeed, 1.f);
+    ahead.push_back({at, 0.0, 0});
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const eng::Vec2& corner = corners[i];
         const float length = at.distance(corner);
         for (float s = 16.f; s < length; s += 16.f)
-            ahead.emplace_back(at + (corner - at) * (s / length), seconds + s / speed);
+            ahead.push_back({at + (corner - at) * (s / length), seconds + s / speed, i});
         seconds += length / speed;
         at = corner;
-        ahead.emplace_back(at, seconds);
+        ahead.push_back({at, seconds, i});
     }
-    // Fire where he is about to walk, or an emitter near his way.
+    // The first sample that is not safe cuts the walk before its corner.
+    size_t safe = corners.size();
+    auto cut = [&safe](const Sample& sample) { safe = std::min(safe, sample.corner); };
+    // Fire where he is about to walk: burning now, or lit by an emitter by the time he is there.
     const TiledMap& map = *g->tiledMap;
-    const float tile = static_cast<float>(map.tileSize);
-    std::vector<eng::Vec2> emitters;
-    for (const Actor* enemy : g->enemiesInOrder())
-        if (enemy->enemyKind == EnemyKind::FireMummy && !enemy->isStunned)
-            emitters.push_back(enemy->getPosition());
-    for (const auto& [p, when] : ahead) {
-        if (when > kFireLookAhead) break;
-        const int x = static_cast<int>(std::trunc(p.x / tile));
-        const int y = static_cast<int>(std::trunc(p.y / tile));
-        if (x >= 0 && y >= 0 && x < map.width && y < map.height &&
-            map.grid[static_cast<size_t>(x)][static_cast<size_t>(y)]->burnState == 4)
-            return false;
-        for (const eng::Vec2& e : emitters)
-            if (p.distance(e) < kFireReachTiles * tile) return false;
+    for (const Sample& sample : ahead) {
+        if (sample.when > kFireWalkAhead) break;
+        const Cell c = fireCell(map, sample.p);
+        if (sample.when < kFireLookAhead && c.x >= 0 && c.y >= 0 && c.x < map.width && c.y < map.height &&
+            map.grid[static_cast<size_t>(c.x)][static_cast<size_t>(c.y)]->burnState == 4)
+            cut(sample);
+        if (burnsAt(g, c, sample.when)) cut(sample);
     }
+    const bool gloves = Utils::sharedUtils()->bonusGloves;
     for (const Items* item : g->allItems) {
         if (!visible(item)) continue;
         const int code = item->objectCode;
+        if ((isTrap(code) || isLauncher(code)) && gloves) continue;
         if (isTrap(code)) {
             const float reach = smallRadius(item) + kHeroContact + kMargin;
-            for (const auto& [p, when] : ahead)
-                if (p.distance(item->getPosition()) < reach &&
-                    !hazards_.trapClear(item, when - HazardClock::kTrapEarlySeconds, when + 0.5))
-                    return false;
+            for (const Sample& sample : ahead)
+                if (sample.p.distance(item->getPosition()) < reach &&
+                    !hazards_.trapClear(item, sample.when - HazardClock::kTrapEarlySeconds,
+                                        sample.when + 0.5))
+                    cut(sample);
         } else if (isLauncher(code) && !hazards_.laneClear(item)) {
             const eng::Vec2 a = item->getPosition();
             const eng::Vec2 b = a + launcherStep(item->arrowDirection) * kArrowFlight;
             const float reach = 3.f * smallRadius(item) + kHeroContact + kMargin;
-            for (const auto& [p, when] : ahead) {
-                if (when > kArrowLookAhead) break;
+            for (const Sample& sample : ahead) {
+                if (sample.when > kArrowLookAhead) break;
                 const eng::Vec2 ab = b - a;
-                const float along = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
-                if (p.distance(a + ab * along) < reach) return false;
+                const float along = std::clamp((sample.p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
+                if (sample.p.distance(a + ab * along) < reach) cut(sample);
             }
+        } else if (lasting && (code == ObjectCode::Hole || code == ObjectCode::Gas)) {
+            const float reach = smallRadius(item) + kHeroContact + kStaticMargin;
+            for (const Sample& sample : ahead)
+                if (sample.p.distance(item->getPosition()) < reach) cut(sample);
         }
     }
-    return true;
+    if (!lasting || hero->isImmortal) return safe;
+    // No enemy where he passes: each goes on toward its target at its pace; a ghost he watches stands.
+    for (const Actor* enemy : g->enemiesInOrder()) {
+        if (enemy->isStunned || enemy->rootNode == nullptr || enemy->enemyKind == EnemyKind::FireMummy)
+            continue;
+        const float reach = enemy->radius + hero->radius + kMargin;
+        const eng::Vec2 from = enemy->getPosition();
+        const float pace = enemy->isAlerted ? enemy->runSpeed : enemy->walkSpeed;
+        for (const Sample& sample : ahead) {
+            if (sample.when > kEnemyWalkAhead) break;
+            eng::Vec2 at = from;
+            if (enemy->targetPoint && enemy->enemyKind != EnemyKind::Ghost) {
+                const eng::Vec2 to = *enemy->targetPoint;
+                const float length = from.distance(to);
+                if (length > 0)
+                    at = from +
+                         (to - from) * (std::min(length, pace * static_cast<float>(sample.when)) / length);
+            }
+            if (sample.p.distance(at) < reach) cut(sample);
+        }
+    }
+    return safe;
 }
 
 }  // namespace player

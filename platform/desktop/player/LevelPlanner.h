@@ -47,6 +47,8 @@ class LevelPlanner {
     }
     // Tries of this level that failed so far: later tries leave the gems alone.
     void setFailures(int failures) { failures_ = failures; }
+    // The level is played for its stars: every gem is a goal, the keys no dearer.
+    void setGemHunt(bool hunt) { gemHunt_ = hunt; }
     // The hero was caught or killed here: later plans, this try and the next, give the place a wide berth,
     // so that a replay does not walk into the same end.
     void rememberDeath(const eng::Vec2& at) { deaths_.push_back(at); }
@@ -55,9 +57,16 @@ class LevelPlanner {
 
     // The next plan at time `now`, or nothing (wait: the exit is opening, or nothing can be done now).
     std::optional<Plan> makePlan(const GameScene* g, double now) const;
+    // Out of the way of the enemies near him (or the ghosts he watches), when the plan cannot be walked.
+    std::optional<Plan> stepAside(const GameScene* g) const;
     // The route the hero walks now meets no trap while it is up, no fire, and crosses no arrow lane while
     // an arrow may come.
     bool routeSafe(const GameScene* g) const;
+    // He may stand at the level point for as long as it takes: in no arrow's lane, on no trap.
+    bool standSafe(const GameScene* g, const eng::Vec2& p) const;
+    // How many of the corners (level points, walked in turn from where the hero stands) he can walk to
+    // safely: no trap up and no arrow while he passes, no fire; with `lasting`, no hole or gas either.
+    size_t safeCorners(const GameScene* g, const std::vector<eng::Vec2>& corners, bool lasting) const;
 
     // The level as the planner sees it now: walls, then what the hero must not touch and where it is
     // dangerous. Without `enemies` and `timed`, the enemies and what comes and goes (traps, arrows, fire)
@@ -68,6 +77,13 @@ class LevelPlanner {
   private:
     // A plan that takes him away from the enemies near him (only those that hunt him, if asked).
     std::optional<Plan> fleePlan(const GameScene* g, const Cell& start, bool huntersOnly) const;
+    // A plan that takes him away from the ghosts he watches nearby, so that they follow him.
+    std::optional<Plan> lurePlan(const GameScene* g, const Cell& start) const;
+    // The way to the cell nearby that lies farthest from the threats (more than a tile farther than
+    // `nearest`, the nearest now), or nothing.
+    std::optional<Plan> refugePlan(const GameScene* g, const Cell& start,
+                                   const std::vector<eng::Vec2>& threats, float nearest,
+                                   const char* what) const;
     // A cell where the hero may stand and wait: clear of every trap, arrow lane, enemy and fire.
     bool safeToWait(const GameScene* g, const RoutePlanner& planner, const Cell& cell) const;
 
@@ -75,6 +91,7 @@ class LevelPlanner {
     std::vector<std::pair<Cell, double>> avoid_;  // cells avoided, until when
     std::vector<eng::Vec2> deaths_;               // level points where tries ended
     int failures_ = 0;
+    bool gemHunt_ = false;
 };
 
 }  // namespace player

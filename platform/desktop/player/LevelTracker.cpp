@@ -135,6 +135,8 @@ void LevelTracker::openRecord(const LevelRef& level) {
     LevelReport report;
     report.level = level;
     report.attempts = 1;
+    for (const LevelReport& earlier : reports_)
+        if (earlier.level == level && earlier.result == LevelResult::Won) report.again = true;
     reports_.push_back(report);
     open_ = true;
     won_ = false;

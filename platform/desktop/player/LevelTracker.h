@@ -21,6 +21,8 @@ class LevelTracker {
   public:
     // A level left without a win after `attempts` failed tries is lost.
     explicit LevelTracker(int attempts) : attempts_(attempts) {}
+    // The tries the level played next may take (a level played again for stars takes one).
+    void setAttempts(int attempts) { attempts_ = attempts; }
 
     // Looks at the screens after a frame.
     void observe();

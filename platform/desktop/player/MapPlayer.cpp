@@ -64,7 +64,7 @@ eng::Vec2 MapPlayer::buttonPoint(const LevelSelectionScene* map, int index) {
 
 void MapPlayer::frame(LevelSelectionScene* map, const Aim& aim, double shownFor) {
     if (shownFor < 0.5 || map->navigating || settling(map)) return;
-    const bool level = aim.is(ErrandKind::Level);
+    const bool level = aim.playsLevel();
     if (!level && !aim.is(ErrandKind::Boss)) {
         if (finger_.press(map->backButton)) log_.note("back");
         return;

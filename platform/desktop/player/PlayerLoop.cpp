@@ -43,6 +43,8 @@ namespace {
 
 // After the last scripted touch, how long the level may still take to end.
 constexpr double kScriptGraceSeconds = 30.0;
+// Stars to earn beyond what a closed world lacks, when levels are played again for them.
+constexpr int kSpareStars = 3;
 // The menu is looked at this long before an errand that ends there counts as done.
 constexpr double kMenuSettleSeconds = 0.5;
 
@@ -91,7 +93,7 @@ struct PlayerLoop::Run {
     explicit Run(const PlayerOptions& options)
         : journey(options.levels),
           input([this] { return now; }),
-          player(input, options.attempts, screens),
+          player(input, screens),
           tracker(options.attempts),
           bosses(options.attempts),
           progress(options.progress == ProgressMode::On ||
@@ -110,8 +112,10 @@ struct PlayerLoop::Run {
     bool scripted = false;
     std::ofstream record;
     ProgressBar progress;
-    bool errandBegun = false;  // the journey's current errand has been checked and started
-    bool nightDone = false;    // the current night errand's night has passed
+    bool errandBegun = false;        // the journey's current errand has been checked and started
+    size_t errandRecords = 0;        // level records when the current errand began
+    std::vector<LevelRef> replayed;  // levels played again for stars, once each
+    bool nightDone = false;          // the current night errand's night has passed
     int levelSerial = 0;
     RunTotals totals;
     int wallet = 0;
@@ -159,6 +163,7 @@ void PlayerLoop::followErrands() {
     while (const Errand* errand = r.journey.current()) {
         if (!r.errandBegun) {
             const std::string why = unreachable(*errand, r.bosses.reports());
+            if (!why.empty() && errand->kind == ErrandKind::Level && playForStars(errand->level)) continue;
             if (!why.empty()) {
                 if (errand->kind == ErrandKind::Level)
                     r.tracker.addUnreached(errand->level, "not reached: " + why);
@@ -168,6 +173,7 @@ void PlayerLoop::followErrands() {
                 continue;
             }
             r.errandBegun = true;
+            r.errandRecords = r.tracker.reports().size();
             r.nightDone = false;
             if (errand->kind == ErrandKind::TrophyRoom) r.player.trophies().reset();
         }
@@ -182,6 +188,12 @@ void PlayerLoop::followErrands() {
                     r.tracker.addUnreached(errand->level, "not reached: " + r.player.map().blocked());
                     done = true;
                 }
+                break;
+            }
+            case ErrandKind::Stars: {
+                const std::vector<LevelReport>& reports = r.tracker.reports();
+                for (size_t i = r.errandRecords; i < reports.size(); ++i)
+                    if (reports[i].level == errand->level && &reports[i] != r.tracker.open()) done = true;
                 break;
             }
             case ErrandKind::Boss:
@@ -209,6 +221,43 @@ void PlayerLoop::followErrands() {
         r.errandBegun = false;
         r.lastActivity = r.now;
     }
+}
+
+bool PlayerLoop::playForStars(const LevelRef& level) {
+    Run& r = *run_;
+    const int world = level.worldIndex();
+    const int margin = LevelSelectionScene::starMargin(world);
+    if (margin >= 0 || !LevelSelectionScene::previousWorldComplete(world)) return false;
+    // The won levels that lack stars, those that lack the most first, each played again once.
+    struct Candidate {
+        LevelRef level;
+        int gain;
+    };
+    std::vector<Candidate> candidates;
+    for (const LevelReport& report : r.tracker.reports()) {
+        if (report.result != LevelResult::Won || report.again) continue;
+        if (std::find(r.replayed.begin(), r.replayed.end(), report.level) != r.replayed.end()) continue;
+        const int stars = Utils::sharedUtils()->getSavedWorldLevel(
+            report.level.worldIndex(), report.level.levelIndex(), "saved_stars", 0);
+        if (stars < 3) candidates.push_back({report.level, 3 - stars});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.gain > b.gain; });
+    // Enough of them to make up for what is missing, with some to spare: not every play earns them all.
+    std::vector<Errand> replays;
+    int gain = 0;
+    for (const Candidate& c : candidates) {
+        if (gain >= -margin + kSpareStars) break;
+        replays.push_back({ErrandKind::Stars, c.level});
+        r.replayed.push_back(c.level);
+        gain += c.gain;
+    }
+    if (replays.empty()) return false;
+    r.screens.event("stars: " + std::to_string(-margin) + " more needed to open world " +
+                    std::to_string(level.world) + "; " + std::to_string(replays.size()) +
+                    (replays.size() == 1 ? " level" : " levels") + " played again");
+    r.journey.insert(replays);
+    return true;
 }
 
 void PlayerLoop::noteActivity() {
@@ -280,7 +329,16 @@ bool PlayerLoop::playerFrame() {
     }
     Aim aim;
     aim.errand = r.journey.current();
-    if (aim.is(ErrandKind::Level)) {
+    aim.attempts = aim.is(ErrandKind::Stars) ? 1 : options_.attempts;
+    for (const Errand* later = r.journey.following(); later != nullptr && !aim.levelsAhead;
+         later = r.journey.after(later))
+        aim.levelsAhead = later->kind == ErrandKind::Level;
+    r.tracker.setAttempts(aim.attempts);
+    if (aim.is(ErrandKind::Stars)) {
+        const LevelReport* open = r.tracker.open();
+        aim.failures =
+            open != nullptr && open->level == aim.errand->level && open->again ? r.tracker.failures() : 0;
+    } else if (aim.is(ErrandKind::Level)) {
         const LevelReport* open = r.tracker.open();
         aim.failures = open != nullptr && open->level == aim.errand->level ? r.tracker.failures() : 0;
         const Errand* next = r.journey.following();
@@ -401,7 +459,7 @@ int PlayerLoop::run() {
         if (r.tracker.levelSerial() != r.levelSerial) {
             // A new level scene, from the map, the shop or the previous level's next button.
             r.levelSerial = r.tracker.levelSerial();
-            r.player.levelPlayer().levelStarted();
+            r.player.levelStarted(selectedLevel());
         }
         countCrystals();
         noteActivity();

@@ -43,6 +43,9 @@ class PlayerLoop {
     struct Run;
     // Moves the journey on: done errands, errands the game will not let the player reach, the night.
     void followErrands();
+    // A world that the stars do not open yet: puts errands to play won levels again for the stars they
+    // lack before the level. False when none can make up for it.
+    bool playForStars(const LevelRef& level);
     // One frame of each way of playing, before the engine steps it; true when the run is over.
     bool scriptFrame();
     bool playerFrame();

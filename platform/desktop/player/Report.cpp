@@ -1,5 +1,6 @@
 #include "player/Report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,6 +41,7 @@ std::string formatLevelLine(const LevelReport& report) {
                       report.keyTotal, report.attempts);
     }
     std::string out = line;
+    if (report.again) out += "  (again, for stars)";
     if (!report.note.empty()) out += "  (" + report.note + ")";
     return out;
 }
@@ -59,13 +61,20 @@ std::string formatBossLine(const BossReport& report) {
 
 std::string formatSummary(const std::vector<LevelReport>& reports, const std::vector<BossReport>& bosses,
                           const RunTotals& totals, int64_t frames, double gameSeconds) {
+    // Each level counts once, as first played, with the best stars any play of it earned.
     int counts[4] = {0, 0, 0, 0};
     int stars = 0;
     int attempts = 0;
+    size_t levels = 0;
     for (const LevelReport& report : reports) {
-        ++counts[static_cast<int>(report.result)];
-        stars += report.stars;
         attempts += report.attempts;
+        if (report.again) continue;
+        ++levels;
+        ++counts[static_cast<int>(report.result)];
+        int best = report.stars;
+        for (const LevelReport& other : reports)
+            if (other.level == report.level) best = std::max(best, other.stars);
+        stars += best;
     }
     int bossesWon = 0;
     for (const BossReport& boss : bosses)
@@ -75,12 +84,12 @@ std::string formatSummary(const std::vector<LevelReport>& reports, const std::ve
                   "summary: %zu %s, %d won, %d lost, %d not playable, %d unfinished; bosses %d of %d won; "
                   "stars %d/%zu; "
                   "attempts %d; crystals %d earned, %d spent; trophies %d claimed; %lld frames, %.1f s",
-                  reports.size(), reports.size() == 1 ? "level" : "levels",
-                  counts[static_cast<int>(LevelResult::Won)], counts[static_cast<int>(LevelResult::Lost)],
+                  levels, levels == 1 ? "level" : "levels", counts[static_cast<int>(LevelResult::Won)],
+                  counts[static_cast<int>(LevelResult::Lost)],
                   counts[static_cast<int>(LevelResult::NotPlayable)],
                   counts[static_cast<int>(LevelResult::Unfinished)], bossesWon, totals.bosses, stars,
-                  reports.size() * 3, attempts, totals.crystalsEarned, totals.crystalsSpent,
-                  totals.trophiesClaimed, static_cast<long long>(frames), gameSeconds);
+                  levels * 3, attempts, totals.crystalsEarned, totals.crystalsSpent, totals.trophiesClaimed,
+                  static_cast<long long>(frames), gameSeconds);
     return line;
 }
 

@@ -32,8 +32,9 @@ struct LevelReport {
     int gemTotal = 0;
     int keys = 0;
     int keyTotal = 0;
-    int attempts = 0;  // tries: the first one plus each retry after a death or a give-up
-    std::string note;  // why it was lost, not playable or unfinished; or what did not work as it should
+    int attempts = 0;    // tries: the first one plus each retry after a death or a give-up
+    bool again = false;  // the level was won before: played again for its stars
+    std::string note;    // why it was lost, not playable or unfinished; or what did not work as it should
 };
 
 struct BossReport {

@@ -31,6 +31,7 @@ RoutePlanner::RoutePlanner(int width, int height, int tileSize)
     blocked_.assign(cells, 0);
     cost_.assign(cells, 0.f);
     forbidden_.assign(cells, 0);
+    push_.assign(cells, eng::Vec2());
 }
 
 RoutePlanner::RoutePlanner(const TiledMap& map) : RoutePlanner(map.width, map.height, map.tileSize) {
@@ -47,6 +48,9 @@ RoutePlanner::RoutePlanner(const TiledMap& map) : RoutePlanner(map.width, map.he
                 setBlocked(cell, true);
             } else if (wall(x - 1, y) || wall(x + 1, y) || wall(x, y - 1) || wall(x, y + 1)) {
                 addCost(cell, kBesideWallCost);
+                const float t = static_cast<float>(tileSize_);
+                push_[index(cell)] = {(wall(x - 1, y) ? t : 0.f) - (wall(x + 1, y) ? t : 0.f),
+                                      (wall(x, y - 1) ? t : 0.f) - (wall(x, y + 1) ? t : 0.f)};
             }
         }
     }
@@ -77,6 +81,10 @@ eng::Vec2 RoutePlanner::pointOf(const Cell& cell) const {
     return {static_cast<float>(cell.x) * t + kPointOffset, static_cast<float>(cell.y) * t + kPointOffset};
 }
 
+eng::Vec2 RoutePlanner::walkedPoint(const Cell& cell) const {
+    return inside(cell) ? pointOf(cell) + push_[index(cell)] : pointOf(cell);
+}
+
 Cell RoutePlanner::cellOf(const eng::Vec2& point) const {
     const float t = static_cast<float>(tileSize_);
     return {static_cast<int>(std::trunc(point.x / t)), static_cast<int>(std::trunc(point.y / t))};
@@ -95,7 +103,7 @@ void RoutePlanner::keepAway(const eng::Vec2& centre, float radius,
     for (int x = std::max(low.x, 0); x <= std::min(high.x, width_ - 1); ++x) {
         for (int y = std::max(low.y, 0); y <= std::min(high.y, height_ - 1); ++y) {
             const Cell cell{x, y};
-            const eng::Vec2 p = pointOf(cell);
+            const eng::Vec2 p = walkedPoint(cell);
             const auto near = [&](const eng::Vec2& q) {
                 return q.distance(centre) < radius && (!applies || applies(q));
             };
@@ -103,7 +111,7 @@ void RoutePlanner::keepAway(const eng::Vec2& centre, float radius,
             for (int d = 0; d < 8; ++d) {
                 const Cell next{x + kDx[d], y + kDy[d]};
                 if (!inside(next)) continue;
-                const eng::Vec2 middle = (p + pointOf(next)) * 0.5f;
+                const eng::Vec2 middle = (p + walkedPoint(next)) * 0.5f;
                 if (!near(middle)) continue;
                 forbidden_[index(cell)] |= static_cast<uint8_t>(1u << d);
                 forbidden_[index(next)] |= static_cast<uint8_t>(1u << (d ^ 1));
@@ -118,10 +126,17 @@ void RoutePlanner::addDanger(const eng::Vec2& centre, float radius, float cost) 
     const Cell high = cellOf(centre + eng::Vec2(radius, radius));
     for (int x = std::max(low.x, 0); x <= std::min(high.x, width_ - 1); ++x) {
         for (int y = std::max(low.y, 0); y <= std::min(high.y, height_ - 1); ++y) {
-            const float d = pointOf({x, y}).distance(centre);
+            const float d = walkedPoint({x, y}).distance(centre);
             if (d < radius) addCost({x, y}, cost * (1.f - d / radius));
         }
     }
+}
+
+void RoutePlanner::setDeadlines(std::vector<float> deadlines, float speed, float slack) {
+    if (deadlines.size() != blocked_.size()) deadlines.clear();
+    deadline_ = std::move(deadlines);
+    speed_ = std::max(speed, 1.f);
+    slack_ = slack;
 }
 
 bool RoutePlanner::stepAllowed(const Cell& from, int direction, bool keepingAway) const {
@@ -171,6 +186,9 @@ RoutePlanner::Search RoutePlanner::search(const Cell& from, const std::vector<fl
     Search s;
     s.best.assign(blocked_.size(), kUnreachable);
     s.cameFrom.assign(blocked_.size(), -1);
+    // The walked length to each cell along its cheapest path, for the chasers' deadlines.
+    std::vector<float> walked(deadline_.empty() ? 0 : blocked_.size(), 0.f);
+    const float secondsPerStep = static_cast<float>(tileSize_) / speed_;
     // Cost first, then cell index: equal costs always come out in the same order.
     using Entry = std::pair<float, uint32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
@@ -205,10 +223,16 @@ RoutePlanner::Search RoutePlanner::search(const Cell& from, const std::vector<fl
             if (isBlocked(next) && !isGoal(n)) continue;
             // The first step may leave a place that is kept away from: the hero is there already.
             if (!stepAllowed(cell, d, cell != from)) continue;
-            const float total = costSoFar + (isDiagonal(d) ? kDiagonal : 1.f) + cost_[n];
+            const float step = isDiagonal(d) ? kDiagonal : 1.f;
+            if (!walked.empty()) {
+                // A chaser would be there first.
+                if ((walked[at] + step) * secondsPerStep + slack_ >= deadline_[n]) continue;
+            }
+            const float total = costSoFar + step + cost_[n];
             if (total < s.best[n]) {
                 s.best[n] = total;
                 s.cameFrom[n] = static_cast<int32_t>(at);
+                if (!walked.empty()) walked[n] = walked[at] + step;
                 open.push({total, static_cast<uint32_t>(n)});
             }
         }

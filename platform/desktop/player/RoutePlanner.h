@@ -55,17 +55,24 @@ class RoutePlanner {
 
     // The level point drawn for a cell, and the cell of a level point as the route drawer finds it.
     eng::Vec2 pointOf(const Cell& cell) const;
+    // Where the hero goes for the cell's drawn point: the drawer pushes a point a tile off every wall
+    // beside its cell (walls on both sides of an axis cancel out), so that is where the hero walks.
+    eng::Vec2 walkedPoint(const Cell& cell) const;
     Cell cellOf(const eng::Vec2& point) const;
     // The cell whose tile point is nearest: where a character at that point stands.
     Cell nearestCell(const eng::Vec2& point) const;
 
-    // Keeps the route more than `radius` points from `centre`: every cell whose point lies closer is
-    // blocked, and so is every step whose middle passes closer. With `applies`, only for points it accepts
+    // Keeps the route more than `radius` points from `centre`: every cell whose walked point lies closer
+    // is blocked, and so is every step whose middle passes closer. With `applies`, only for points it accepts
     // (a door swallows the hero only from its open side).
     void keepAway(const eng::Vec2& centre, float radius,
                   const std::function<bool(const eng::Vec2&)>& applies = nullptr);
     // Makes cells near `centre` dearer: `cost` at the centre, fading to nothing at `radius` points.
     void addDanger(const eng::Vec2& centre, float radius, float cost);
+    // Chasers: the time (seconds from now) by which the hero must have passed each cell, before a chaser
+    // can be there (kUnreachable where none can come), for a hero walking `speed` points a second who may
+    // be `slack` seconds late. Paths keep to cells he reaches in time; the start is exempt.
+    void setDeadlines(std::vector<float> deadlines, float speed, float slack);
 
     // The cheapest path from `from` to whichever of `goals` is cheapest to reach: `from` first, the goal
     // last. Steps go to the eight neighbours, diagonals only between two free cells. `from` may be blocked
@@ -103,6 +110,10 @@ class RoutePlanner {
     std::vector<uint8_t> blocked_;
     std::vector<float> cost_;
     std::vector<uint8_t> forbidden_;  // per cell, one bit per direction of a step that passes too close
+    std::vector<eng::Vec2> push_;     // per cell, how far the drawer moves its point (walls beside it)
+    std::vector<float> deadline_;     // per cell, seconds left to pass it; empty for no chaser
+    float speed_ = 1.f;
+    float slack_ = 0.f;
 };
 
 }  // namespace player

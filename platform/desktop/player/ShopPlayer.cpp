@@ -21,21 +21,30 @@ int wallet() {
 
 }  // namespace
 
-void ShopPlayer::begin(ShopScene* shop, const Aim& aim) {
+void ShopPlayer::begin(ShopScene* shop, const Aim& aim, bool traps) {
     shop_ = shop;
     toBuy_ = nullptr;
     switched_.clear();
     using_.clear();
     played_ = false;
-    if (aim.failures == 0) return;
-    // The level failed before: one bonus more, the first in the row it does not own and can pay for.
-    for (const ScrollItem* tile : shop->list.readyTiles()) {
-        const CatalogEntry& entry = tile->entry;
-        if (catalogNumber(entry, CatalogKey::Badge) > 0) continue;
-        if (catalogNumber(entry, CatalogKey::Cost) > wallet()) continue;
-        toBuy_ = tile;
-        break;
+    offered_ = {shop->shopWorld + 1, shop->shopLevel + 1};
+    offers_.clear();
+    std::vector<std::string> owned;
+    const std::vector<ScrollItem*> tiles = shop->list.readyTiles();
+    for (const ScrollItem* tile : tiles) {
+        const std::string value = catalogText(tile->entry, CatalogKey::Value);
+        offers_.push_back({value, catalogNumber(tile->entry, CatalogKey::Cost)});
+        if (catalogNumber(tile->entry, CatalogKey::Badge) > 0) owned.push_back(value);
     }
+    if (aim.failures == 0) return;
+    // The level failed before: the bonus that answers how the last try ended.
+    const std::optional<size_t> buy =
+        offerToBuy(offers_, Utils::sharedUtils()->deathCause, traps, wallet(), owned);
+    if (buy) toBuy_ = tiles[*buy];
+}
+
+std::vector<Offer> ShopPlayer::offersOf(const LevelRef& level) const {
+    return level == offered_ ? offers_ : std::vector<Offer>();
 }
 
 bool ShopPlayer::nextPress(ShopScene* shop) {
@@ -62,10 +71,10 @@ bool ShopPlayer::nextPress(ShopScene* shop) {
     return false;
 }
 
-void ShopPlayer::frame(ShopScene* shop, const Aim& aim, double shownFor) {
-    if (shop != shop_.get()) begin(shop, aim);
+void ShopPlayer::frame(ShopScene* shop, const Aim& aim, double shownFor, bool traps) {
+    if (shop != shop_.get()) begin(shop, aim, traps);
     if (shownFor < 0.5 || played_) return;
-    const bool ours = aim.is(ErrandKind::Level) && aim.errand->level.worldIndex() == shop->shopWorld &&
+    const bool ours = aim.playsLevel() && aim.errand->level.worldIndex() == shop->shopWorld &&
                       aim.errand->level.levelIndex() == shop->shopLevel;
     if (!ours) {
         if (finger_.press(shop->backButton)) {

@@ -1,0 +1,27 @@
+// Where the fire emitters will burn. An emitter lights the cell it walks on and the four cells beside it
+// (not the diagonal ones) as it goes; each fire burns on for a while and goes out. The emitters walk on
+// toward their targets at their pace, and past them the same way.
+#pragma once
+
+#include <vector>
+
+#include "player/RoutePlanner.h"
+
+class GameScene;
+
+namespace player {
+
+// How long a lit cell burns at most, in seconds.
+constexpr double kFireBurnSeconds = 1.5;
+
+// The cell under a level point, as the game finds the hero's cell for its fire.
+Cell fireCell(const TiledMap& map, const eng::Vec2& point);
+
+// The cells an emitter lights between `from` and `to` seconds from now.
+std::vector<Cell> litCells(const GameScene* g, double from, double to);
+
+// The cell burns `when` seconds from now by a fire an emitter lights from now on (fire burning now is not
+// counted: the map's cells tell it).
+bool burnsAt(const GameScene* g, const Cell& cell, double when);
+
+}  // namespace player
