@@ -357,15 +357,20 @@ bool PlayerLoop::playerFrame() {
 
 bool PlayerLoop::allWon() const {
     const Run& r = *run_;
-    const std::vector<LevelReport>& levels = r.tracker.reports();
-    bool won = !levels.empty();
-    for (const LevelReport& report : levels)
+    // A level played again for its stars was won before: how that replay ends wins or loses nothing.
+    size_t played = 0;
+    bool won = true;
+    for (const LevelReport& report : r.tracker.reports()) {
+        if (report.again) continue;
+        ++played;
         won = won && report.result == LevelResult::Won;
+    }
+    won = won && played > 0;
     if (r.scripted) return won;
     for (const BossReport& report : r.bosses.reports())
         won = won && report.result == LevelResult::Won;
     // Everything the journey leads to must be there.
-    return won && levels.size() == r.journey.levels().size() &&
+    return won && played == r.journey.levels().size() &&
            r.bosses.reports().size() == static_cast<size_t>(r.journey.bossCount());
 }
 
