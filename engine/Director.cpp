@@ -88,23 +88,23 @@ void Director::stepMicros(int64_t dtMicros) {
     ++_totalFrames;
     _totalTime += dtMicros;
     _scheduler->beginFrame();
-    // 1. scenes
+    // Scene changes happen only here, at the frame boundary, once no transition runs.
     if (!_paused) advanceTransition(dtMicros);
     if (!_transition) applySceneChanges();
-    // 2. hand-over queue
+    // Answers queued from other threads (the activity side) run on the engine thread.
     _scheduler->runFunctionsFromOtherThreads();
     if (!_paused) {
-        // 3-5. actions, per-frame updates, timers
+        // Actions, then per-frame updates, then interval timers.
         _actionManager->update(dtMicros);
         _scheduler->runUpdates(dtMicros);
         _scheduler->runTimers(dtMicros);
     }
     _scheduler->endFrame();
-    // 6. deferred releases
+    // Nodes removed during the frame are freed now, after every callback that may still touch them.
     PoolManager::drain();
-    // 7. a store write group left open by mistake is committed here
+    // A store write group left open by mistake is committed here.
     UserDefault::endFrame();
-    // 8. cache purge
+    // A cache purge asked for during the frame, once nothing of the frame holds a picture any more.
     if (_purgeRequested) applyPurge();
 }
 
