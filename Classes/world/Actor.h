@@ -30,6 +30,10 @@ class Waypoint;
 // it too when it was not called). An actor owns its brain, its cone, its fire trail, the hero's route
 // segments, its optional points and the engine objects it retains (root node, body, shadow, animations);
 // it does not own the map, the waypoints, the cells or the sprites it only points at (lastKeySprite).
+//
+// The class lives in three files: Actor.cpp (building, looks, life cycle and the frame's walk),
+// ActorRoute.cpp (the patrol route and the drawn route) and ActorGeometry.cpp (positions, contact, sight
+// and the banana's slide).
 class Actor {
   public:
     Actor();
