@@ -23,6 +23,7 @@
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScreenFixture.h"
 
 namespace fighttest {
 
@@ -37,25 +38,10 @@ T* runningLayer() {
     return nullptr;
 }
 
-class FightFixture : public EngineFixture {
+// A fresh game state, the main sheets and a scene below to pop back to (ScreenFixture), with the fight's
+// own helpers.
+class FightFixture : public ScreenFixture {
   protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        Utils::resetSharedUtils();
-        resetLocalizedStrings();
-        for (const char* sheet : {"dungeon0.plist", "dungeon2.plist", "tavo.plist"})
-            ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet)) << sheet;
-        below = runScene();
-        step();
-    }
-    void TearDown() override {
-        Utils::resetSharedUtils();
-        resetLocalizedStrings();
-        EngineFixture::TearDown();
-    }
-
-    static Utils* utils() { return Utils::sharedUtils(); }
-
     // A new fight scene pushed without a transition, running after one frame. With a script the fight draws
     // its random integers from it (repeating) instead of its clock-seeded generator.
     FightScene* startFight(int opponent, int world, int level, const std::vector<uint32_t>& script = {}) {
@@ -108,8 +94,6 @@ class FightFixture : public EngineFixture {
             count += line.find(text) != std::string::npos;
         return count;
     }
-
-    eng::Scene* below = nullptr;  // the scene a reaper fight pops back to
 };
 
 }  // namespace fighttest
