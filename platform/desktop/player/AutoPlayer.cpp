@@ -53,6 +53,14 @@ constexpr int kIdleStrokes = 3;
 constexpr float kNoMove = 4.f;
 constexpr double kAvoidSeconds = 6.0;
 
+// The drawer moves a point in a cell beside a wall a tile off it (walls on both sides of an axis cancel).
+bool pushedOffWall(const TiledMap& map, const eng::Vec2& p) {
+    const float t = static_cast<float>(map.tileSize);
+    const int x = static_cast<int>(std::trunc(p.x / t));
+    const int y = static_cast<int>(std::trunc(p.y / t));
+    return wallAt(map, x, y - 1) != wallAt(map, x, y + 1) || wallAt(map, x - 1, y) != wallAt(map, x + 1, y);
+}
+
 }  // namespace
 
 AutoPlayer::AutoPlayer(Finger& finger) : finger_(finger), planner_(hazards_) {}
@@ -238,8 +246,11 @@ bool AutoPlayer::routeDue(const GameScene* g) const {
     if (now_ - finger_.strokeEnded() >= kReplanSeconds && hero->routeQueue.empty()) return true;
     if (now_ - finger_.strokeEnded() < kThreatReplanSeconds || hero->isImmortal) return false;
     const float threat = kThreatTiles * static_cast<float>(g->tiledMap->tileSize);
+    // A fire emitter hunts nobody: the route's own check against its fire is enough.
     for (const Actor* enemy : g->enemiesInOrder())
-        if (!enemy->isStunned && enemy->getPosition().distance(hero->getPosition()) < threat) return true;
+        if (!enemy->isStunned && enemy->enemyKind != EnemyKind::FireMummy &&
+            enemy->getPosition().distance(hero->getPosition()) < threat)
+            return true;
     return false;
 }
 
@@ -337,6 +348,7 @@ std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& pla
     const eng::Vec2 heroAt = g->hero->getPosition();
     // The corners of the leg, in level points: the planned cells, up to the first that is off the screen.
     std::vector<eng::Vec2> corners{heroAt};
+    size_t finishAt = 0;  // the corner on the object the route ends on, 0 for none
     for (size_t i = 1; i < plan.cells.size() && i <= LevelPlanner::kLegCells; ++i) {
         const bool last = i + 1 == plan.cells.size();
         eng::Vec2 p =
@@ -354,6 +366,7 @@ std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& pla
             p = g->levelLayer->convertToNodeSpace(edge);
         }
         corners.push_back(p);
+        if (last && plan.finish) finishAt = corners.size() - 1;
     }
     if (corners.size() == plan.cells.size() && plan.overshoot && corners.size() >= 2) {
         const eng::Vec2 last = corners.back();
@@ -374,7 +387,11 @@ std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& pla
         const float length = a.distance(b);
         for (float s = kStrokeStep; s < length; s += kStrokeStep) {
             const eng::Vec2 p = a + (b - a) * (s / length);
-            if (p.distance(points.back()) >= kMinGap) points.push_back(p);
+            // Where the route ends on an object beside a wall, the drawer puts him at the wall's edge: no
+            // point on the way there that it would push a tile off the wall, off the line to the edge.
+            const bool toEdge = i == finishAt;
+            if (p.distance(points.back()) >= kMinGap && !(toEdge && pushedOffWall(*g->tiledMap, p)))
+                points.push_back(p);
         }
         // A first point needs only to clear the drawer's 8 points; later ones may follow a snap.
         const float gap = points.size() == 1 ? kFirstGap : kMinGap;
@@ -416,6 +433,8 @@ void AutoPlayer::drawRoute(GameScene* g) {
     std::optional<Plan> plan = planner_.makePlan(g, now_);
     // Already on the goal's cell but not touching it: the last step goes onto the object itself.
     if (plan && plan->cells.size() == 1 && plan->finish) plan->cells.push_back(plan->cells.front());
+    // Nothing to do now, but he may not stay where he stands.
+    if (!plan || plan->cells.size() < 2) plan = planner_.outOfHarm(g);
     if (!plan || plan->cells.size() < 2) {
         // What the player does, for --log: once a stretch of standing begins.
         if (nextPlan_ < now_ - kNoPlanSeconds)
@@ -428,14 +447,17 @@ void AutoPlayer::drawRoute(GameScene* g) {
     std::vector<eng::Vec2> points = strokeFor(g, *plan, cells);
     // Only as far as he can walk it safely, as the drawer will lay it.
     points.resize(std::min(points.size(), safeLength(g, points, !plan->finish.has_value())));
-    if (points.size() < 2 && plan->what != "flee") {
-        // No safe way on: out of the way of what is near, rather than standing there.
-        if (std::optional<Plan> aside = planner_.stepAside(g)) {
-            plan = std::move(aside);
-            points = strokeFor(g, *plan, cells);
-            points.resize(std::min(points.size(), safeLength(g, points, true)));
-        }
-    }
+    // Another plan instead, drawn as far as he can walk it safely (a stroke that ends on no object).
+    const auto instead = [&](std::optional<Plan> other) {
+        if (!other) return;
+        plan = std::move(other);
+        points = strokeFor(g, *plan, cells);
+        points.resize(std::min(points.size(), safeLength(g, points, true)));
+    };
+    // No safe way on: out of the way of what is near, rather than standing there; at least out of harm's
+    // way.
+    if (points.size() < 2 && plan->what != "flee") instead(planner_.stepAside(g));
+    if (points.size() < 2) instead(planner_.outOfHarm(g));
     if (points.size() < 2) {
         eng::log("player: %.2f s, hero at (%.0f, %.0f): %s, the drawn way is not safe now", now_,
                  hero->getPosition().x, hero->getPosition().y, plan->what.c_str());

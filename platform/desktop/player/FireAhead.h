@@ -1,6 +1,7 @@
 // Where the fire emitters will burn. An emitter lights the cell it walks on and the four cells beside it
-// (not the diagonal ones) as it goes; each fire burns on for a while and goes out. The emitters walk on
-// toward their targets at their pace, and past them the same way.
+// (not the diagonal ones) as it goes; each fire burns on for three of the emitter's fire steps and goes
+// out. The emitters walk on toward their targets at their pace, then along their patrol graph: on to the
+// link they did not come from, back where a way ends, and every way on where it forks.
 #pragma once
 
 #include <vector>
@@ -11,7 +12,7 @@ class GameScene;
 
 namespace player {
 
-// How long a lit cell burns at most, in seconds.
+// How long a lit cell burns at most, in seconds (the slow emitters' fire).
 constexpr double kFireBurnSeconds = 1.5;
 
 // The cell under a level point, as the game finds the hero's cell for its fire.
@@ -19,6 +20,10 @@ Cell fireCell(const TiledMap& map, const eng::Vec2& point);
 
 // The cells an emitter lights between `from` and `to` seconds from now.
 std::vector<Cell> litCells(const GameScene* g, double from, double to);
+
+// The times the cells burn by the fires the emitters light in the next `seconds`, one entry per cell and
+// stretch of burning, by column, then row, then time.
+std::vector<RoutePlanner::Shut> fireTimes(const GameScene* g, double seconds);
 
 // The cell burns `when` seconds from now by a fire an emitter lights from now on (fire burning now is not
 // counted: the map's cells tell it).

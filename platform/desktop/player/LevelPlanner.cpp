@@ -47,6 +47,11 @@ constexpr float kDeathTiles = 4.f;
 constexpr float kDeathCost = 8.f;
 // From this many failed tries on, gems are left alone: the level is what counts.
 constexpr int kGemTries = 2;
+// Fire is foreseen this many seconds ahead; the hero keeps out of a cell from this long before it burns
+// until this long after (he stands in a cell for a step after he gets to its point).
+constexpr double kFireTimesAhead = 8.0;
+constexpr float kFireBefore = 0.3f;
+constexpr float kFireAfter = 0.6f;
 // Seconds the hero may come late on his way against a chaser.
 constexpr float kChaseSlack = 0.4f;
 
@@ -131,20 +136,30 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
                              [item](const eng::Vec2& p) { return onOpenSide(item, p); });
         }
     }
-    if (!enemies) return planner;
     // A fire emitter does not turn aside: its fire will be wherever it walks in the next seconds, on the
-    // cell it walks and the four beside it.
-    if (timed) {
-        const std::vector<Cell> lit = litCells(g, 0.0, kFireWalkAhead);
-        if (!lit.empty())
-            for (int x = 0; x < planner.width(); ++x)
-                for (int y = 0; y < planner.height(); ++y)
-                    if (std::find(lit.begin(), lit.end(), fireCell(map, planner.walkedPoint({x, y}))) !=
-                        lit.end())
-                        planner.setBlocked({x, y}, true);
-    }
-    // The hero keeps ahead of every enemy that comes for him.
+    // cell it walks and the four beside it, for as long as it burns. He passes each cell while no fire
+    // burns it.
     const float heroSpeed = Utils::sharedUtils()->bonusShoes ? hero->bonusWalkSpeed : hero->walkSpeed;
+    if (timed) {
+        const std::vector<RoutePlanner::Shut> fire = fireTimes(g, kFireTimesAhead);
+        // The planner's cells are where the drawer puts him, which the fire counts by its own cells.
+        std::vector<RoutePlanner::Shut> shut;
+        const auto before = [](const Cell& a, const Cell& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
+        for (int x = 0; x < planner.width() && !fire.empty(); ++x) {
+            for (int y = 0; y < planner.height(); ++y) {
+                const Cell burnt = fireCell(map, planner.walkedPoint({x, y}));
+                auto s = std::lower_bound(
+                    fire.begin(), fire.end(), burnt,
+                    [&](const RoutePlanner::Shut& a, const Cell& c) { return before(a.cell, c); });
+                for (; s != fire.end() && s->cell == burnt; ++s)
+                    shut.push_back({{x, y}, s->from, s->to});
+            }
+        }
+        planner.setShutTimes(shut, heroSpeed, kFireBefore, kFireAfter);
+        planner.setTilePaces(hero->slowTileSpeed, hero->fastTileSpeed);
+    }
+    if (!enemies) return planner;
+    // The hero keeps ahead of every enemy that comes for him.
     planner.setDeadlines(chaserDeadlines(g), heroSpeed, kChaseSlack);
     for (const eng::Vec2& at : deaths_)
         planner.addDanger(at, kDeathTiles * t, kDeathCost);
@@ -226,6 +241,10 @@ std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const
         s.goalCells.push_back(cellOfObject(goal, s.t));
 
     if (std::optional<Plan> plan = mainWay(s, failures_ < kGemTries, gemHunt_)) return plan;
+    // No way on that keeps out of the fire: at least out of a fire about to burn where he stands.
+    if (!immortal) {
+        if (std::optional<Plan> away = dodgePlan(g, s.start)) return away;
+    }
 
     // The way shut for good is judged without the enemies and what comes and goes, which move on.
     if (s.open.path(s.start, s.goalCells).empty()) {

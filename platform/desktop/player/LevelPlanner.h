@@ -62,6 +62,10 @@ class LevelPlanner {
     std::optional<Plan> makePlan(const GameScene* g, double now) const;
     // Out of the way of the enemies near him (or the ghosts he watches), when the plan cannot be walked.
     std::optional<Plan> stepAside(const GameScene* g) const;
+    // Out of harm's way when he stands where an arrow's lane or a trap may hit him, or where a fire is
+    // about to burn: to the nearest place where he may stand for a while, walked there safely. Nothing when
+    // he stands safely, or no such place is near.
+    std::optional<Plan> outOfHarm(const GameScene* g) const;
     // The route the hero walks now meets no trap while it is up, no fire, and crosses no arrow lane while
     // an arrow may come.
     bool routeSafe(const GameScene* g) const;
@@ -87,6 +91,10 @@ class LevelPlanner {
     std::optional<Plan> refugePlan(const GameScene* g, const Cell& start,
                                    const std::vector<eng::Vec2>& threats, float nearest,
                                    const char* what) const;
+    // Out of the way of a fire about to burn where he stands: to the nearest place he gets to while no fire
+    // burns on the way, and where none burns for a while; a place beside a wall counts at the wall's edge,
+    // where the drawer puts him when the finger goes into the wall. Nothing when no fire comes.
+    std::optional<Plan> dodgePlan(const GameScene* g, const Cell& start) const;
     // A cell where the hero may stand and wait: clear of every trap, arrow lane, enemy and fire.
     bool safeToWait(const GameScene* g, const RoutePlanner& planner, const Cell& cell) const;
 

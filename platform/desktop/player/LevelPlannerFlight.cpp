@@ -17,9 +17,6 @@ using namespace planning;
 
 namespace {
 
-// A fire emitter's fire reaches this many tiles from it, and this much more is kept for passing it.
-constexpr float kFireReachTiles = 1.8f;
-constexpr float kFirePassTiles = 0.8f;
 // An enemy this many tiles away makes a waiting hero step aside, at most this far.
 constexpr float kFleeTiles = 3.5f;
 constexpr float kFleeCost = 10.f;
@@ -47,27 +44,9 @@ std::optional<Plan> LevelPlanner::fleePlan(const GameScene* g, const Cell& start
     std::vector<eng::Vec2> threats;
     float nearest = RoutePlanner::kUnreachable;
     for (const Actor* enemy : g->enemiesInOrder()) {
-        if (enemy->isStunned) continue;
-        // A fire emitter hunts nobody, but one that walks his way burns him all the same.
-        const bool fire = enemy->enemyKind == EnemyKind::FireMummy;
-        bool coming = false;
-        if (fire && enemy->targetPoint) {
-            // Only when he stands in the way it walks, within the next seconds.
-            const eng::Vec2 a = enemy->getPosition();
-            const eng::Vec2 to = *enemy->targetPoint;
-            const float length = a.distance(to);
-            if (length > 0) {
-                const eng::Vec2 b =
-                    a + (to - a) * (std::min(length, enemy->walkSpeed * kFireWalkAhead) / length);
-                const eng::Vec2 ab = b - a;
-                const float along = std::clamp((hero->getPosition() - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
-                coming = along > 0 && hero->getPosition().distance(a + ab * along) <
-                                          (kFireReachTiles + kFirePassTiles) * t;
-            }
-        }
-        if (fire && !coming) continue;
-        if (huntersOnly && !fire && !enemy->isAlerted && !enemy->seesHero && !enemy->isJumping &&
-            !enemy->jumpPending)
+        // A fire emitter hunts nobody: its fire is dodged by its own plan.
+        if (enemy->isStunned || enemy->enemyKind == EnemyKind::FireMummy) continue;
+        if (huntersOnly && !enemy->isAlerted && !enemy->seesHero && !enemy->isJumping && !enemy->jumpPending)
             continue;
         threats.push_back(enemy->getPosition());
         nearest = std::min(nearest, enemy->getPosition().distance(hero->getPosition()));

@@ -30,6 +30,15 @@ constexpr double kEnemyWalkAhead = 2.0;
 constexpr double kArrowLookAhead = 1.5;
 // His way is checked for burning fire this many seconds ahead.
 constexpr double kFireLookAhead = 1.0;
+// A fire that comes where he stands within this many seconds makes him dodge, to a place at most this dear
+// (of the cheapest this many are weighed), where he gets this long before the fire.
+constexpr double kDodgeAhead = 2.0;
+constexpr float kDodgeCost = 14.f;
+constexpr size_t kDodgeTries = 24;
+constexpr double kDodgeEarly = 0.3;
+constexpr double kHarmAhead = 2.0;
+constexpr float kHarmCost = 12.f;
+constexpr size_t kHarmTries = 24;
 
 }  // namespace
 
@@ -67,6 +76,126 @@ bool LevelPlanner::safeToWait(const GameScene* g, const RoutePlanner& planner, c
                 return false;
         }
     return true;
+}
+
+std::optional<Plan> LevelPlanner::dodgePlan(const GameScene* g, const Cell& start) const {
+    const TiledMap& map = *g->tiledMap;
+    const MainActor* hero = g->hero.get();
+    const std::vector<Cell> coming = litCells(g, 0.0, kDodgeAhead);
+    const Cell under = fireCell(map, hero->getPosition());
+    if (std::find(coming.begin(), coming.end(), under) == coming.end()) return std::nullopt;
+    RoutePlanner planner = buildPlanner(g, false, true, {});
+    for (const Actor* enemy : g->enemiesInOrder())
+        if (!enemy->isStunned && enemy->enemyKind != EnemyKind::FireMummy)
+            planner.keepAway(enemy->getPosition(), enemy->radius + hero->radius + kMargin);
+    const std::vector<float> costs = planner.costsFrom(start);
+    const float t = static_cast<float>(map.tileSize);
+    const float speed =
+        std::max(Utils::sharedUtils()->bonusShoes ? hero->bonusWalkSpeed : hero->walkSpeed, 1.f);
+    // The places to weigh, cheapest first: each cell where the drawer puts him, and each cell beside one
+    // wall at the wall's edge.
+    struct Place {
+        Cell cell;
+        float cost;
+    };
+    std::vector<Place> places;
+    for (int x = 0; x < planner.width(); ++x)
+        for (int y = 0; y < planner.height(); ++y) {
+            const float cost = planner.costAt(costs, {x, y});
+            if (cost <= kDodgeCost && Cell{x, y} != start) places.push_back({{x, y}, cost});
+        }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const Place& a, const Place& b) { return a.cost < b.cost; });
+    if (places.size() > kDodgeTries) places.resize(kDodgeTries);
+    const std::vector<Cell> later = litCells(g, 0.0, kDodgeAhead + kFireWaitAhead);
+    for (const Place& place : places) {
+        const Cell c = place.cell;
+        const bool below = wallAt(map, c.x, c.y - 1), above = wallAt(map, c.x, c.y + 1);
+        const bool left = wallAt(map, c.x - 1, c.y), right = wallAt(map, c.x + 1, c.y);
+        const bool edge = (below != above) != (left != right);  // a wall on one side only
+        const eng::Vec2 tilePoint(static_cast<float>(c.x) * t, static_cast<float>(c.y) * t);
+        const eng::Vec2 stand = edge ? tilePoint : planner.walkedPoint(c);
+        // The way in: to the cell the drawer puts him on first, then, for an edge, on to it.
+        const Cell in = planner.cellOf(planner.walkedPoint(c));
+        std::vector<Cell> way = planner.path(start, {in});
+        if (way.empty()) continue;
+        if (edge && way.back() != c) way.push_back(c);
+        float length = hero->getPosition().distance(planner.walkedPoint(way.size() > 1 ? way[1] : way[0]));
+        for (size_t i = 2; i < way.size(); ++i)
+            length += planner.walkedPoint(way[i - 1]).distance(planner.walkedPoint(way[i]));
+        const double arrive = length / speed;
+        // No fire there from a little before he gets there for a good while after.
+        const Cell burnt = fireCell(map, stand);
+        if (std::find(later.begin(), later.end(), burnt) != later.end()) {
+            bool burns = false;
+            for (double when = std::max(0.0, arrive - kDodgeEarly); when <= arrive + kFireWaitAhead && !burns;
+                 when += 0.1)
+                burns = burnsAt(g, burnt, when);
+            if (burns) continue;
+        }
+        if (burnt.x >= 0 && burnt.y >= 0 && burnt.x < map.width && burnt.y < map.height &&
+            map.grid[static_cast<size_t>(burnt.x)][static_cast<size_t>(burnt.y)]->burnState == 4)
+            continue;
+        if (!standSafe(g, stand)) continue;
+        // The walk there as the stroke will check it: no fire on the way by the time he passes.
+        std::vector<eng::Vec2> corners;
+        for (size_t i = 1; i < way.size(); ++i)
+            corners.push_back(edge && i + 1 == way.size() ? stand : planner.walkedPoint(way[i]));
+        if (safeCorners(g, corners, false) < corners.size()) continue;
+        Plan plan;
+        plan.cells = std::move(way);
+        if (edge) plan.finish = tilePoint;  // the finger goes into the wall, the drawer puts him at its edge
+        plan.what = edge ? "dodge fire at a wall" : "dodge fire";
+        return plan;
+    }
+    return std::nullopt;
+}
+
+std::optional<Plan> LevelPlanner::outOfHarm(const GameScene* g) const {
+    const TiledMap& map = *g->tiledMap;
+    const MainActor* hero = g->hero.get();
+    if (hero->isImmortal) return std::nullopt;
+    const std::vector<Cell> coming = litCells(g, 0.0, kHarmAhead);
+    const bool fire =
+        std::find(coming.begin(), coming.end(), fireCell(map, hero->getPosition())) != coming.end();
+    if (!fire && standSafe(g, hero->getPosition())) return std::nullopt;
+    RoutePlanner planner = buildPlanner(g, false, true, {});
+    for (const Actor* enemy : g->enemiesInOrder())
+        if (!enemy->isStunned && enemy->enemyKind != EnemyKind::FireMummy)
+            planner.keepAway(enemy->getPosition(), enemy->radius + hero->radius + kMargin);
+    Cell start = planner.nearestCell(hero->getPosition());
+    if (wallAt(map, start.x, start.y)) start = planner.cellOf(hero->getPosition());
+    const std::vector<float> costs = planner.costsFrom(start);
+    // The places to weigh, cheapest first.
+    struct Place {
+        Cell cell;
+        float cost;
+    };
+    std::vector<Place> places;
+    for (int x = 0; x < planner.width(); ++x)
+        for (int y = 0; y < planner.height(); ++y) {
+            const float cost = planner.costAt(costs, {x, y});
+            if (cost <= kHarmCost && Cell{x, y} != start) places.push_back({{x, y}, cost});
+        }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const Place& a, const Place& b) { return a.cost < b.cost; });
+    if (places.size() > kHarmTries) places.resize(kHarmTries);
+    for (const Place& place : places) {
+        // Where the drawer puts him for the cell: clear of traps, lanes, enemies and fire for a while.
+        if (!safeToWait(g, planner, place.cell)) continue;
+        std::vector<Cell> way = planner.path(start, {place.cell});
+        if (way.size() < 2) continue;
+        // The walk there as the stroke will check it.
+        std::vector<eng::Vec2> corners;
+        for (size_t i = 1; i < way.size(); ++i)
+            corners.push_back(planner.walkedPoint(way[i]));
+        if (safeCorners(g, corners, true) < corners.size()) continue;
+        Plan plan;
+        plan.cells = std::move(way);
+        plan.what = "out of harm";
+        return plan;
+    }
+    return std::nullopt;
 }
 
 bool LevelPlanner::standSafe(const GameScene* g, const eng::Vec2& p) const {

@@ -32,18 +32,23 @@ RoutePlanner::RoutePlanner(int width, int height, int tileSize)
     cost_.assign(cells, 0.f);
     forbidden_.assign(cells, 0);
     push_.assign(cells, eng::Vec2());
+    kind_.assign(cells, 0);
 }
 
 RoutePlanner::RoutePlanner(const TiledMap& map) : RoutePlanner(map.width, map.height, map.tileSize) {
-    auto wall = [&map](int x, int y) {
-        if (x < 0 || y < 0 || x >= static_cast<int>(map.grid.size())) return false;
+    auto kindAt = [&map](int x, int y) -> int {
+        if (x < 0 || y < 0 || x >= static_cast<int>(map.grid.size())) return -1;
         const auto& column = map.grid[static_cast<size_t>(x)];
-        if (y >= static_cast<int>(column.size()) || column[static_cast<size_t>(y)] == nullptr) return false;
-        return column[static_cast<size_t>(y)]->tileKind == TileKind::Wall;
+        if (y >= static_cast<int>(column.size()) || column[static_cast<size_t>(y)] == nullptr) return -1;
+        return static_cast<int>(column[static_cast<size_t>(y)]->tileKind);
     };
+    auto wall = [&kindAt](int x, int y) { return kindAt(x, y) == TileKind::Wall; };
     for (int x = 0; x < width_; ++x) {
         for (int y = 0; y < height_; ++y) {
             const Cell cell{x, y};
+            const int kind = kindAt(x, y);
+            if (kind == TileKind::Slow || kind == TileKind::Fast)
+                kind_[index(cell)] = static_cast<uint8_t>(kind);
             if (wall(x, y)) {
                 setBlocked(cell, true);
             } else if (wall(x - 1, y) || wall(x + 1, y) || wall(x, y - 1) || wall(x, y + 1)) {
@@ -139,6 +144,48 @@ void RoutePlanner::setDeadlines(std::vector<float> deadlines, float speed, float
     slack_ = slack;
 }
 
+void RoutePlanner::setShutTimes(const std::vector<Shut>& shut, float speed, float before, float after) {
+    shutFirst_.clear();
+    shutTimes_.clear();
+    if (shut.empty()) return;
+    speed_ = std::max(speed, 1.f);
+    shutBefore_ = before;
+    shutAfter_ = after;
+    shutFirst_.assign(blocked_.size() + 1, 0);
+    for (const Shut& s : shut)
+        if (inside(s.cell)) ++shutFirst_[index(s.cell) + 1];
+    for (size_t i = 1; i < shutFirst_.size(); ++i)
+        shutFirst_[i] += shutFirst_[i - 1];
+    shutTimes_.resize(shutFirst_.back());
+    std::vector<uint32_t> next(shutFirst_.begin(), shutFirst_.end() - 1);
+    for (const Shut& s : shut)
+        if (inside(s.cell)) shutTimes_[next[index(s.cell)]++] = {s.from, s.to};
+}
+
+void RoutePlanner::setTilePaces(float slow, float fast) {
+    slowPace_ = std::max(slow, 0.f);
+    fastPace_ = std::max(fast, 0.f);
+}
+
+float RoutePlanner::stepSeconds(size_t from, size_t to, float length) const {
+    // Half the step in each cell, each at the pace of its tile.
+    const auto pace = [this](size_t cell) {
+        if (kind_[cell] == TileKind::Slow && slowPace_ > 0) return slowPace_;
+        if (kind_[cell] == TileKind::Fast && fastPace_ > 0) return fastPace_;
+        return speed_;
+    };
+    const float tile = static_cast<float>(tileSize_);
+    return length * tile * (0.5f / pace(from) + 0.5f / pace(to));
+}
+
+bool RoutePlanner::shutAt(size_t cell, float when) const {
+    if (shutFirst_.empty()) return false;
+    for (uint32_t i = shutFirst_[cell]; i < shutFirst_[cell + 1]; ++i)
+        if (when + shutAfter_ >= shutTimes_[i].first && when - shutBefore_ <= shutTimes_[i].second)
+            return true;
+    return false;
+}
+
 bool RoutePlanner::stepAllowed(const Cell& from, int direction, bool keepingAway) const {
     if (keepingAway && ((forbidden_[index(from)] >> direction) & 1u)) return false;
     if (!isDiagonal(direction)) return true;
@@ -186,8 +233,10 @@ RoutePlanner::Search RoutePlanner::search(const Cell& from, const std::vector<fl
     Search s;
     s.best.assign(blocked_.size(), kUnreachable);
     s.cameFrom.assign(blocked_.size(), -1);
-    // The walked length to each cell along its cheapest path, for the chasers' deadlines.
+    // The walked length to each cell along its cheapest path, for the chasers' deadlines; the seconds he
+    // takes to get there at the pace of each tile, for the shut times.
     std::vector<float> walked(deadline_.empty() ? 0 : blocked_.size(), 0.f);
+    std::vector<float> paced(shutFirst_.empty() ? 0 : blocked_.size(), 0.f);
     const float secondsPerStep = static_cast<float>(tileSize_) / speed_;
     // Cost first, then cell index: equal costs always come out in the same order.
     using Entry = std::pair<float, uint32_t>;
@@ -224,15 +273,16 @@ RoutePlanner::Search RoutePlanner::search(const Cell& from, const std::vector<fl
             // The first step may leave a place that is kept away from: the hero is there already.
             if (!stepAllowed(cell, d, cell != from)) continue;
             const float step = isDiagonal(d) ? kDiagonal : 1.f;
-            if (!walked.empty()) {
-                // A chaser would be there first.
-                if ((walked[at] + step) * secondsPerStep + slack_ >= deadline_[n]) continue;
-            }
+            // A chaser would be there first.
+            if (!walked.empty() && (walked[at] + step) * secondsPerStep + slack_ >= deadline_[n]) continue;
+            // It burns while he would pass.
+            if (!paced.empty() && shutAt(n, paced[at] + stepSeconds(at, n, step))) continue;
             const float total = costSoFar + step + cost_[n];
             if (total < s.best[n]) {
                 s.best[n] = total;
                 s.cameFrom[n] = static_cast<int32_t>(at);
                 if (!walked.empty()) walked[n] = walked[at] + step;
+                if (!paced.empty()) paced[n] = paced[at] + stepSeconds(at, n, step);
                 open.push({total, static_cast<uint32_t>(n)});
             }
         }

@@ -73,6 +73,19 @@ class RoutePlanner {
     // can be there (kUnreachable where none can come), for a hero walking `speed` points a second who may
     // be `slack` seconds late. Paths keep to cells he reaches in time; the start is exempt.
     void setDeadlines(std::vector<float> deadlines, float speed, float slack);
+    // Times (seconds from now) when a cell may not be entered: the hero may not be in it, from `before`
+    // seconds before he gets there until `after` seconds after, while it is shut (a fire burns it). Paths
+    // keep to cells he passes while they are open, for a hero walking `speed` points a second; the start
+    // is exempt.
+    struct Shut {
+        Cell cell;
+        float from;
+        float to;
+    };
+    void setShutTimes(const std::vector<Shut>& shut, float speed, float before, float after);
+    // The hero's pace on slow and on fast cells (points a second), for the times he gets to cells that are
+    // shut for a while; until set, he walks every cell at the one speed.
+    void setTilePaces(float slow, float fast);
 
     // The cheapest path from `from` to whichever of `goals` is cheapest to reach: `from` first, the goal
     // last. Steps go to the eight neighbours, diagonals only between two free cells. `from` may be blocked
@@ -111,9 +124,21 @@ class RoutePlanner {
     std::vector<float> cost_;
     std::vector<uint8_t> forbidden_;  // per cell, one bit per direction of a step that passes too close
     std::vector<eng::Vec2> push_;     // per cell, how far the drawer moves its point (walls beside it)
-    std::vector<float> deadline_;     // per cell, seconds left to pass it; empty for no chaser
+    std::vector<uint8_t> kind_;       // per cell, its tile kind where that sets the hero's pace, else 0
+    float slowPace_ = 0.f;            // the hero's pace on slow and fast cells; 0 for his own speed
+    float fastPace_ = 0.f;
+    std::vector<float> deadline_;  // per cell, seconds left to pass it; empty for no chaser
     float speed_ = 1.f;
     float slack_ = 0.f;
+    // Per cell the times it is shut, as (from, to) pairs in `shutTimes_` from `shutFirst_[cell]` to
+    // `shutFirst_[cell + 1]`; both empty when nothing is shut for a while.
+    std::vector<uint32_t> shutFirst_;
+    std::vector<std::pair<float, float>> shutTimes_;
+    float shutBefore_ = 0.f;
+    float shutAfter_ = 0.f;
+    bool shutAt(size_t cell, float when) const;
+    // Seconds a step of `length` tiles from cell `from` to cell `to` takes.
+    float stepSeconds(size_t from, size_t to, float length) const;
 };
 
 }  // namespace player
