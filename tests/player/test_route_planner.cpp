@@ -263,3 +263,52 @@ TEST(RoutePlanner, DrawnStepsStayInTheirCellsAsTheDrawerCountsThem) {
     EXPECT_EQ(planner.nearestCell({64.f, 64.f}), (Cell{2, 2}));
     EXPECT_EQ(planner.nearestCell({63.2f, 79.f}), (Cell{2, 2}));
 }
+
+// Shut times: a cell may be passed only while no fire burns it, by the time the hero walking at his pace
+// gets there; slow tiles make him later.
+TEST(RoutePlanner, PassesACellOnlyWhileItIsOpen) {
+    // A corridor three cells high; the hero walks a tile a second (two on the slow tiles, when given).
+    TiledMap map;
+    loadGrid(map, {
+                      "###########",
+                      "#.........#",
+                      "#.........#",
+                      "#.........#",
+                      "###########",
+                  });
+    TiledMap slow;
+    loadGrid(slow, {
+                       "###########",
+                       "#~~~~~~~~~#",
+                       "#~~~~~~~~~#",
+                       "#~~~~~~~~~#",
+                       "###########",
+                   });
+    struct Case {
+        const char* what;
+        bool slowTiles;
+        float from;  // the middle cell of the way is shut from, to (seconds from now)
+        float to;
+        bool straight;  // the way goes through it
+    };
+    const Case cases[] = {
+        {"shut while he would pass: around it", false, 3.6f, 4.4f, false},
+        {"shut before he gets there: through", false, 0.f, 2.f, true},
+        {"shut after he has passed: through", false, 6.f, 9.f, true},
+        {"on slow tiles he gets there later, when it is shut: around it", true, 7.6f, 8.4f, false},
+        {"on slow tiles he gets there after it burnt out: through", true, 3.6f, 4.4f, true},
+    };
+    for (const Case& c : cases) {
+        RoutePlanner planner(c.slowTiles ? slow : map);
+        planner.setShutTimes({{{5, 2}, c.from, c.to}}, 32.f, 0.f, 0.f);
+        if (c.slowTiles) planner.setTilePaces(16.f, 64.f);
+        const std::vector<Cell> path = planner.path({1, 2}, {{9, 2}});
+        ASSERT_FALSE(path.empty()) << c.what;
+        const bool through = std::find(path.begin(), path.end(), Cell{5, 2}) != path.end();
+        EXPECT_EQ(through, c.straight) << c.what;
+    }
+    // The cell he stands on is his already, shut or not.
+    RoutePlanner planner(map);
+    planner.setShutTimes({{{1, 2}, 0.f, 10.f}}, 32.f, 0.3f, 0.6f);
+    EXPECT_FALSE(planner.path({1, 2}, {{9, 2}}).empty());
+}

@@ -98,13 +98,21 @@ void forEachLit(const GameScene* g, double from, double to, Lit lit) {
     for (const Actor* enemy : g->enemiesInOrder()) {
         if (!isEmitter(enemy)) continue;
         const double burns = kBurnSteps * enemy->fireStepDelay;
+        const auto light = [&](const eng::Vec2& at, double when) {
+            const Cell c = fireCell(map, at + eng::Vec2(kCellOffset, kCellOffset));
+            for (const Cell& cell :
+                 {c, Cell{c.x - 1, c.y}, Cell{c.x + 1, c.y}, Cell{c.x, c.y - 1}, Cell{c.x, c.y + 1}})
+                lit(cell, when, burns);
+        };
         for (const std::vector<eng::Vec2>& way : waysOf(enemy, to)) {
-            for (double when = std::max(from, 0.0); when <= to + 1e-9; when += kStepSeconds) {
-                const eng::Vec2 at = along(way, enemy->walkSpeed * static_cast<float>(when));
-                const Cell c = fireCell(map, at + eng::Vec2(kCellOffset, kCellOffset));
-                for (const Cell& cell :
-                     {c, Cell{c.x - 1, c.y}, Cell{c.x + 1, c.y}, Cell{c.x, c.y - 1}, Cell{c.x, c.y + 1}})
-                    lit(cell, when, burns);
+            for (double when = std::max(from, 0.0); when <= to + 1e-9; when += kStepSeconds)
+                light(along(way, enemy->walkSpeed * static_cast<float>(when)), when);
+            // It stands on every corner of its way for a frame: the cell there burns too, though a step
+            // cuts across its corner only.
+            double when = 0;
+            for (size_t i = 1; i < way.size() && when <= to; ++i) {
+                when += way[i - 1].distance(way[i]) / std::max(enemy->walkSpeed, 1.f);
+                if (when >= from && when <= to) light(way[i], when);
             }
         }
     }
