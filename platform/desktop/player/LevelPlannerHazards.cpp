@@ -40,6 +40,33 @@ constexpr double kHarmAhead = 2.0;
 constexpr float kHarmCost = 12.f;
 constexpr size_t kHarmTries = 24;
 
+// The cells to weigh as places to go to, cheapest first: the `most` cheapest reached from `start` for at
+// most `maxCost`.
+std::vector<Cell> placesNear(const RoutePlanner& planner, const Cell& start, float maxCost, size_t most) {
+    const std::vector<float> costs = planner.costsFrom(start);
+    std::vector<std::pair<float, Cell>> places;
+    for (int x = 0; x < planner.width(); ++x)
+        for (int y = 0; y < planner.height(); ++y) {
+            const float cost = planner.costAt(costs, {x, y});
+            if (cost <= maxCost && Cell{x, y} != start) places.push_back({cost, {x, y}});
+        }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Cell> cells;
+    for (size_t i = 0; i < places.size() && i < most; ++i)
+        cells.push_back(places[i].second);
+    return cells;
+}
+
+// Keeps the route off the bodies of the enemies that catch him (only they: the room kept around their ways
+// may hold him already).
+void keepOffBodies(RoutePlanner& planner, const GameScene* g) {
+    const MainActor* hero = g->hero.get();
+    for (const Actor* enemy : g->enemiesInOrder())
+        if (!enemy->isStunned && enemy->enemyKind != EnemyKind::FireMummy)
+            planner.keepAway(enemy->getPosition(), enemy->radius + hero->radius + kMargin);
+}
+
 }  // namespace
 
 bool LevelPlanner::safeToWait(const GameScene* g, const RoutePlanner& planner, const Cell& cell) const {
@@ -85,31 +112,13 @@ std::optional<Plan> LevelPlanner::dodgePlan(const GameScene* g, const Cell& star
     const Cell under = fireCell(map, hero->getPosition());
     if (std::find(coming.begin(), coming.end(), under) == coming.end()) return std::nullopt;
     RoutePlanner planner = buildPlanner(g, false, true, {});
-    for (const Actor* enemy : g->enemiesInOrder())
-        if (!enemy->isStunned && enemy->enemyKind != EnemyKind::FireMummy)
-            planner.keepAway(enemy->getPosition(), enemy->radius + hero->radius + kMargin);
-    const std::vector<float> costs = planner.costsFrom(start);
+    keepOffBodies(planner, g);
     const float t = static_cast<float>(map.tileSize);
     const float speed =
         std::max(Utils::sharedUtils()->bonusShoes ? hero->bonusWalkSpeed : hero->walkSpeed, 1.f);
-    // The places to weigh, cheapest first: each cell where the drawer puts him, and each cell beside one
-    // wall at the wall's edge.
-    struct Place {
-        Cell cell;
-        float cost;
-    };
-    std::vector<Place> places;
-    for (int x = 0; x < planner.width(); ++x)
-        for (int y = 0; y < planner.height(); ++y) {
-            const float cost = planner.costAt(costs, {x, y});
-            if (cost <= kDodgeCost && Cell{x, y} != start) places.push_back({{x, y}, cost});
-        }
-    std::stable_sort(places.begin(), places.end(),
-                     [](const Place& a, const Place& b) { return a.cost < b.cost; });
-    if (places.size() > kDodgeTries) places.resize(kDodgeTries);
     const std::vector<Cell> later = litCells(g, 0.0, kDodgeAhead + kFireWaitAhead);
-    for (const Place& place : places) {
-        const Cell c = place.cell;
+    // Each cell where the drawer puts him, and each cell beside one wall at the wall's edge.
+    for (const Cell& c : placesNear(planner, start, kDodgeCost, kDodgeTries)) {
         const bool below = wallAt(map, c.x, c.y - 1), above = wallAt(map, c.x, c.y + 1);
         const bool left = wallAt(map, c.x - 1, c.y), right = wallAt(map, c.x + 1, c.y);
         const bool edge = (below != above) != (left != right);  // a wall on one side only
@@ -160,30 +169,13 @@ std::optional<Plan> LevelPlanner::outOfHarm(const GameScene* g) const {
         std::find(coming.begin(), coming.end(), fireCell(map, hero->getPosition())) != coming.end();
     if (!fire && standSafe(g, hero->getPosition())) return std::nullopt;
     RoutePlanner planner = buildPlanner(g, false, true, {});
-    for (const Actor* enemy : g->enemiesInOrder())
-        if (!enemy->isStunned && enemy->enemyKind != EnemyKind::FireMummy)
-            planner.keepAway(enemy->getPosition(), enemy->radius + hero->radius + kMargin);
+    keepOffBodies(planner, g);
     Cell start = planner.nearestCell(hero->getPosition());
     if (wallAt(map, start.x, start.y)) start = planner.cellOf(hero->getPosition());
-    const std::vector<float> costs = planner.costsFrom(start);
-    // The places to weigh, cheapest first.
-    struct Place {
-        Cell cell;
-        float cost;
-    };
-    std::vector<Place> places;
-    for (int x = 0; x < planner.width(); ++x)
-        for (int y = 0; y < planner.height(); ++y) {
-            const float cost = planner.costAt(costs, {x, y});
-            if (cost <= kHarmCost && Cell{x, y} != start) places.push_back({{x, y}, cost});
-        }
-    std::stable_sort(places.begin(), places.end(),
-                     [](const Place& a, const Place& b) { return a.cost < b.cost; });
-    if (places.size() > kHarmTries) places.resize(kHarmTries);
-    for (const Place& place : places) {
+    for (const Cell& place : placesNear(planner, start, kHarmCost, kHarmTries)) {
         // Where the drawer puts him for the cell: clear of traps, lanes, enemies and fire for a while.
-        if (!safeToWait(g, planner, place.cell)) continue;
-        std::vector<Cell> way = planner.path(start, {place.cell});
+        if (!safeToWait(g, planner, place)) continue;
+        std::vector<Cell> way = planner.path(start, {place});
         if (way.size() < 2) continue;
         // The walk there as the stroke will check it.
         std::vector<eng::Vec2> corners;
