@@ -41,6 +41,12 @@ class SearchGrid {
     int index(int column, int row) const { return (column + 1) * stride_ + row + 1; }
     AstarNode* cell(int index) const { return cells_[size_t(index)]; }
 
+    // Whether the searches on this grid also leave what the plain search leaves: the searching Ai's open
+    // and closed lists, and the scores and back links of the level's cells it touched. Off unless asked
+    // for: the game reads only the paths; tests that follow a search step by step turn it on.
+    void keepPlainState(bool keep) { keepsPlainState_ = keep; }
+    bool keepsPlainState() const { return keepsPlainState_; }
+
     // A* from `start` back to `goal` (grid indices of cells of the map). True when it reached the goal.
     bool search(int start, int goal);
     // Whether any way leads from `start` to `goal` at all, whatever its cost (a search from one to the
@@ -69,33 +75,33 @@ class SearchGrid {
     };
     Cells touched() const { return {touched_.data(), touched_.data() + touchedCount_}; }
     Cells expanded() const { return {expanded_.data(), expanded_.data() + expandedCount_}; }
-    uint32_t g(int index) const { return scratch_[size_t(index)].g; }
-    uint32_t h(int index) const { return scratch_[size_t(index)].h; }
+    uint32_t g(int index) const { return g_[size_t(index)]; }
+    uint32_t h(int index) const { return h_[size_t(index)]; }
     int parent(int index) const { return parent_[size_t(index)]; }
-    bool isOpen(int index) const { return (scratch_[size_t(index)].mark & kStateBits) == kOpen; }
+    bool isOpen(int index) const { return (state_[size_t(index)] & kStateBits) == kOpen; }
     // Cells from `goal` back to the start along the back links of the last search (which reached it).
     int pathLength(int goal) const;
 
   private:
     static constexpr uint8_t kOutside = 1, kWall = 2, kNearWall = 4;
-    // A cell's mark: the number of the search that last touched it above four bits of its state in that
-    // search. Its other scratch (scores, entry order, back link) is valid only while the number is current.
-    // What is read for every neighbour (flags, mark and scores) is kept small and together.
-    static constexpr uint32_t kOpen = 1, kClosed = 2, kStateBits = 3;
-    // Queued: under the cut-off, in the heap with its present score. Hopeful (searchOrGiveUp): it may still
-    // lead to the goal under the cut-off.
-    static constexpr uint32_t kQueued = 4, kHopeful = 8;
-    static constexpr int kStampShift = 4;
-    static constexpr uint32_t kStampMask = ~((uint32_t(1) << kStampShift) - 1);
+    // A cell's state in the last search. Queued: under the cut-off, in the open list with its present
+    // score. Hopeful (searchOrGiveUp): it may still lead to the goal under the cut-off. The scratch of a
+    // search (state, scores, entry order, back link) is valid for the cells it touched; the next search
+    // first clears what the last one touched.
+    static constexpr uint8_t kOpen = 1, kClosed = 2, kStateBits = 3, kQueued = 4, kHopeful = 8;
+    // A cell's bar: what a way into it must cost less than to count. Unreached cells have the highest
+    // bar, open cells their score, closed ones none.
+    static constexpr int32_t kUnreached = INT32_MAX, kShut = 0;
+    static constexpr size_t kPadding = 4;  // slots past the last cell that a run of four may read
     // 10 * 2^17 is over the cut-off: a way that enters 17 next-to-a-wall cells is sure to fail. The goal's
     // table counts up to one more, as a way from a cell counts the goal but not the cell itself.
     static constexpr int kSureToFail = 17;
     static constexpr uint8_t kDoublingCap = kSureToFail + 1;
 
-    // Heap entries are f << 42 | order << 21 | cell: the smallest is the plain search's choice, smallest f
-    // and earliest entry first (f stays under the cut-off, under 2^20; a map has fewer than 2^21 cells). A
-    // cell whose score fell is queued again; its old entry is skipped when it comes up.
-    static constexpr int kOrderShift = 21, kFShift = 42;
+    // Open-list entries are f << 42 | order << 21 | cell: the smallest is the plain search's choice,
+    // smallest f and earliest entry first (f stays under the cut-off, under 2^20; a map has fewer than
+    // 2^21 cells). A cell whose score fell is queued again; its old entry is dropped when it comes up.
+    static constexpr int kOrderShift = 21, kFShift = OpenQueue::kScoreShift;
     static constexpr uint64_t kCellMask = (uint64_t(1) << kOrderShift) - 1;
 
     template <bool kGiveUp>
@@ -105,7 +111,8 @@ class SearchGrid {
     int doublingsToGoal(int n) const;
     // Counts on from the goal, up to `count`, or only until `cell` has its count when one is given.
     void countOn(int count, int cell = kNone);
-    void newStamp();
+    // Clears the scratch of the cells the last search touched.
+    void clearLast();
     // The queued cell of smallest key, or kNone.
     int popBest();
     // The cell's next-to-a-wall flag and the set of its neighbours that can be entered.
@@ -117,18 +124,16 @@ class SearchGrid {
     uint8_t opposite_[8] = {};  // the bit of the way back
     std::vector<uint8_t> flags_;
     std::vector<uint8_t> enterable_;  // bit k: the neighbour at offsets_[k] is in the map and no wall
-    std::vector<uint8_t> openWays_;   // in a search: the enterable neighbours not yet expanded
+    std::vector<int32_t> nearWall_;   // all bits set for a cell next to a wall: a step into it doubles
     std::vector<AstarNode*> cells_;
     std::vector<int16_t> column_, row_;
-    struct Scratch {
-        uint32_t mark;
-        uint32_t g;
-        uint32_t h;
-        uint32_t order;  // entry into the open list
-    };
-    std::vector<Scratch> scratch_;
+    // The scratch of a search, per cell, each in a table of its own so that the eight neighbours of a cell
+    // are read three at a time (its column and the two beside it are each three cells in a row). The
+    // tables read that way run on past the last cell by a few slots that no search uses.
+    std::vector<uint8_t> state_;
+    std::vector<int32_t> bar_;
+    std::vector<uint32_t> g_, h_, order_;  // order: entry into the open list
     std::vector<int32_t> parent_;
-    uint32_t stamp_ = 0;
     OpenQueue open_;
     std::vector<int> touched_, expanded_;  // one slot per cell; the last search's first counts are valid
     size_t touchedCount_ = 0, expandedCount_ = 0;
@@ -146,4 +151,5 @@ class SearchGrid {
     // `partWalls_`.
     std::vector<int32_t> part_;
     uint32_t partWalls_ = UINT32_MAX;
+    bool keepsPlainState_ = false;
 };
