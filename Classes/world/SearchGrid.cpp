@@ -25,10 +25,8 @@ void SearchGrid::build(const std::vector<std::vector<AstarNode*>>& grid, int wid
     row_.assign(size, -1);
     state_.assign(size, 0);
     bar_.assign(size + kPadding, kUnreached);
-    g_.assign(size, 0);
     h_.assign(size, 0);
     order_.assign(size, 0);
-    parent_.assign(size, kNone);
     touched_.assign(size, 0);
     expanded_.assign(size, 0);
     touchedCount_ = expandedCount_ = 0;
@@ -96,13 +94,12 @@ void SearchGrid::clearLast() {
 
 // ---------------------------------------------------------------- the open list
 
-int SearchGrid::popBest() {
+inline int SearchGrid::popBest() {
     const int32_t* const bar = bar_.data();
     const uint32_t* const h = h_.data();
     uint64_t top = 0;
-    // An entry is current while its cell is open at the score it was queued with: a cell's score only
-    // falls, so each of its entries has another score, and a closed cell's bar is below every score
-    // but the start's, which is taken out once.
+    // An entry is current while its cell's score is the one it was queued with: a cell's score only falls,
+    // so each of its entries has another score, and a closed cell's one entry that had it is taken out.
     const bool any = open_.pop(top, [bar, h](uint64_t e) {
         const size_t c = size_t(e & kCellMask);
         return uint32_t(e >> kFShift) == uint32_t(bar[c]) + h[c];
@@ -210,10 +207,8 @@ bool SearchGrid::run(int start, int goal) {
     const int16_t* const row = row_.data();
     uint8_t* const state = state_.data();
     int32_t* const bar = bar_.data();
-    uint32_t* const gs = g_.data();
     uint32_t* const hs = h_.data();
     uint32_t* const orders = order_.data();
-    int32_t* const parent = parent_.data();
     int* const touched = touched_.data();
     int* const expanded = expanded_.data();
     int offsets[8];
@@ -237,10 +232,8 @@ bool SearchGrid::run(int start, int goal) {
 
     state[start] = kOpen | kQueued | (kGiveUp ? kHopeful : 0);
     bar[start] = 0;
-    gs[start] = 0;
     hs[start] = 0;
     orders[start] = entries++;
-    parent[start] = kNone;
     touched[touchedCount++] = start;
     open_.push(uint64_t(start));
 
@@ -254,9 +247,9 @@ bool SearchGrid::run(int start, int goal) {
             found = true;
             break;
         }
-        state[current] = kClosed;
+        state[current] = uint8_t((state[current] & kLinkBits) | kClosed);
         expanded[expandedCount++] = current;
-        const int32_t gCurrent = int32_t(gs[current]);
+        const int32_t gCurrent = bar[current];
 
         // The neighbours a step improves: those not reached yet in this search, and those still open that
         // the way through this cell makes cheaper. The whole tentative cost doubles next to a wall, not
@@ -274,27 +267,24 @@ bool SearchGrid::run(int start, int goal) {
                                improves(current + stride - 1, stepAfter, bitAfter);
             better = unsigned(bits[0] | bits[1] | bits[2] | bits[3]) & enterable[current];
         }
-        // Only now: a store just before the reads above, into the run they read, would hold them up.
-        bar[current] = kShut;
         for (; better != 0; better &= better - 1) {
             const int k = __builtin_ctz(better);
             const int n = current + offsets[k];
             const int32_t way = gCurrent + steps[k];
             const int32_t g = way + (way & nearWall[n]);
             uint8_t newState;
+            const uint8_t link = uint8_t(kLinked | k << kWayShift);
             if (bar[n] == kUnreached) {
                 const int dx = std::abs(column[n] - goalColumn);
                 const int dy = std::abs(row[n] - goalRow);
                 hs[n] = uint32_t(10 * std::max(dx, dy) + 4 * std::min(dx, dy));
                 orders[n] = entries++;
-                newState = kOpen;
+                newState = kOpen | link;
                 touched[touchedCount++] = n;
             } else {
-                newState = state[n];
+                newState = uint8_t((state[n] & (kStateBits | kQueued | kHopeful)) | link);
             }
             bar[n] = g;
-            gs[n] = uint32_t(g);
-            parent[n] = current;
             // At or over the cut-off it is never chosen; a later, cheaper way in may still queue it. (A cell
             // once queued only gets cheaper, so it stays under.)
             const uint32_t f = uint32_t(g) + hs[n];
@@ -321,7 +311,7 @@ bool SearchGrid::run(int start, int goal) {
 
 int SearchGrid::pathLength(int goal) const {
     int n = 1;
-    for (int i = goal; parent_[size_t(i)] != kNone; i = parent_[size_t(i)])
+    for (int i = goal; parent(i) != kNone; i = parent(i))
         ++n;
     return n;
 }

@@ -75,9 +75,12 @@ class SearchGrid {
     };
     Cells touched() const { return {touched_.data(), touched_.data() + touchedCount_}; }
     Cells expanded() const { return {expanded_.data(), expanded_.data() + expandedCount_}; }
-    uint32_t g(int index) const { return g_[size_t(index)]; }
+    uint32_t g(int index) const { return uint32_t(bar_[size_t(index)]); }
     uint32_t h(int index) const { return h_[size_t(index)]; }
-    int parent(int index) const { return parent_[size_t(index)]; }
+    int parent(int index) const {
+        const uint8_t s = state_[size_t(index)];
+        return (s & kLinked) ? index - offsets_[s >> kWayShift] : kNone;
+    }
     bool isOpen(int index) const { return (state_[size_t(index)] & kStateBits) == kOpen; }
     // Cells from `goal` back to the start along the back links of the last search (which reached it).
     int pathLength(int goal) const;
@@ -85,13 +88,17 @@ class SearchGrid {
   private:
     static constexpr uint8_t kOutside = 1, kWall = 2, kNearWall = 4;
     // A cell's state in the last search. Queued: under the cut-off, in the open list with its present
-    // score. Hopeful (searchOrGiveUp): it may still lead to the goal under the cut-off. The scratch of a
-    // search (state, scores, entry order, back link) is valid for the cells it touched; the next search
-    // first clears what the last one touched.
-    static constexpr uint8_t kOpen = 1, kClosed = 2, kStateBits = 3, kQueued = 4, kHopeful = 8;
-    // A cell's bar: what a way into it must cost less than to count. Unreached cells have the highest
-    // bar, open cells their score, closed ones none.
-    static constexpr int32_t kUnreached = INT32_MAX, kShut = 0;
+    // score. Hopeful (searchOrGiveUp): it may still lead to the goal under the cut-off. Linked: it has a
+    // back link, to the neighbour in the way numbered from kWayShift up (see kSteps). The scratch of a
+    // search (state, scores, entry order) is valid for the cells it touched; the next search first clears
+    // what the last one touched.
+    static constexpr uint8_t kOpen = 1, kClosed = 2, kStateBits = 3, kQueued = 4, kHopeful = 8, kLinked = 16;
+    static constexpr int kWayShift = 5;
+    static constexpr uint8_t kLinkBits = 0xF0;
+    // A cell's bar: what a way into it must cost less than to count, its score once reached (a closed
+    // cell's score is never beaten: scores taken out of the open list never fall), the highest for a cell
+    // not reached yet.
+    static constexpr int32_t kUnreached = INT32_MAX;
     static constexpr size_t kPadding = 4;  // slots past the last cell that a run of four may read
     // 10 * 2^17 is over the cut-off: a way that enters 17 next-to-a-wall cells is sure to fail. The goal's
     // table counts up to one more, as a way from a cell counts the goal but not the cell itself.
@@ -127,13 +134,12 @@ class SearchGrid {
     std::vector<int32_t> nearWall_;   // all bits set for a cell next to a wall: a step into it doubles
     std::vector<AstarNode*> cells_;
     std::vector<int16_t> column_, row_;
-    // The scratch of a search, per cell, each in a table of its own so that the eight neighbours of a cell
-    // are read three at a time (its column and the two beside it are each three cells in a row). The
-    // tables read that way run on past the last cell by a few slots that no search uses.
+    // The scratch of a search, per cell, each in a table of its own so that the bars of a cell's eight
+    // neighbours are read three at a time (its column and the two beside it are each three cells in a
+    // row). The tables read that way run on past the last cell by a few slots that no search uses.
     std::vector<uint8_t> state_;
     std::vector<int32_t> bar_;
-    std::vector<uint32_t> g_, h_, order_;  // order: entry into the open list
-    std::vector<int32_t> parent_;
+    std::vector<uint32_t> h_, order_;  // order: entry into the open list
     OpenQueue open_;
     std::vector<int> touched_, expanded_;  // one slot per cell; the last search's first counts are valid
     size_t touchedCount_ = 0, expandedCount_ = 0;
