@@ -10,6 +10,15 @@
 namespace {
 // Column and row offsets of the eight neighbours, in the loader's order.
 constexpr int kSteps[8][2] = {{-1, 0}, {-1, -1}, {-1, 1}, {1, 0}, {1, -1}, {1, 1}, {0, -1}, {0, 1}};
+
+// Four cells' 32-bit values at once (a vector of the compiler's, as wide as the machine's smallest).
+typedef int32_t Lanes __attribute__((vector_size(16)));
+
+Lanes lanes(const int32_t* at) {
+    Lanes v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
 }  // namespace
 
 void SearchGrid::build(const std::vector<std::vector<AstarNode*>>& grid, int width, int height) {
@@ -41,9 +50,6 @@ void SearchGrid::build(const std::vector<std::vector<AstarNode*>>& grid, int wid
     for (int k = 0; k < 8; ++k) {
         offsets_[k] = kSteps[k][0] * stride_ + kSteps[k][1];
         stepCost_[k] = kSteps[k][0] == 0 || kSteps[k][1] == 0 ? 10 : 14;
-        for (int j = 0; j < 8; ++j)
-            if (kSteps[j][0] == -kSteps[k][0] && kSteps[j][1] == -kSteps[k][1])
-                opposite_[k] = uint8_t(1u << j);
     }
     for (int c = 0; c < width; ++c) {
         for (int r = 0; r < height; ++r) {
@@ -183,19 +189,6 @@ bool SearchGrid::certainToFail(int start) {
 // reaches the cut-off is hopeless. Once every queued cell is hopeless the search will fail: the
 // first cell of the best way to the goal that is not expanded yet is always queued, with its final score,
 // and hopeful if that way comes in under the cut-off.
-namespace {
-
-// Four cells' 32-bit values at once (a vector of the compiler's, as wide as the machine's smallest).
-typedef int32_t Lanes __attribute__((vector_size(16)));
-
-Lanes lanes(const int32_t* at) {
-    Lanes v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
-
-}  // namespace
-
 template <bool kGiveUp>
 bool SearchGrid::run(int start, int goal) {
     clearLast();

@@ -15,11 +15,14 @@ class AstarNode;
 // eight neighbour slots at fixed offsets in the loader's neighbour order; each cell's "a wall is among my
 // neighbours" flag and the set of neighbours that can be entered are worked out when the map is built and
 // again only around a cell that changes kind. Scores are integers (every score of the search is a whole
-// number well inside a float's exact range), the open list is a heap on (f, order of entry), an expansion
-// looks only at the neighbours not expanded yet, and the scratch of a search is reused, so a search
-// allocates nothing. The search expands the same cells in the same order with the same scores and ties as
-// the level's plain A* over AstarNode does (see Ai::findBestWay). Whether two cells are joined at all is
-// known from a labelling of the map's parts, kept until a cell changes kind.
+// number well inside a float's exact range), the open list is a heap on (f, order of entry), and an
+// expansion weighs its eight neighbours together, four cells at a time (a way into a neighbour counts when
+// it costs less than the neighbour's bar: its score once reached, the highest before), so that only the
+// neighbours it improves take a branch. The scratch of a search is reused and only what the last search
+// touched is cleared, so a search allocates nothing. The search expands the same cells in the same order
+// with the same scores and ties as the level's plain A* over AstarNode does (see Ai::findBestWay). Whether
+// two cells are joined at all is known from a labelling of the map's parts, kept until a cell changes
+// kind.
 //
 // For the nearest-waypoint choice, which tries many starts toward one goal, the grid can first work out
 // for every cell how many next-to-a-wall cells the cheapest way from it to the goal must enter (each of
@@ -128,7 +131,6 @@ class SearchGrid {
     int width_ = 0, height_ = 0, stride_ = 0;
     int offsets_[8] = {};
     uint32_t stepCost_[8] = {};
-    uint8_t opposite_[8] = {};  // the bit of the way back
     std::vector<uint8_t> flags_;
     std::vector<uint8_t> enterable_;  // bit k: the neighbour at offsets_[k] is in the map and no wall
     std::vector<int32_t> nearWall_;   // all bits set for a cell next to a wall: a step into it doubles

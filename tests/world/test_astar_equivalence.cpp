@@ -1,8 +1,8 @@
 // The game's path search against the plain one of reference_astar.h, on many random grids and on the
 // benchmark level, with cell kinds changed between searches (barriers, fed doors): the same paths cell for
 // cell, and the same waypoint choice with the same path and route order. Where a way exists at all, the
-// search also leaves the same scores, back links, lists and cursors as the plain one; where none does, it
-// is not run and leaves its lists empty.
+// search also leaves the same cursors and, on a map asked to keep the plain state, the same scores, back
+// links and lists as the plain one; where none does, it is not run and leaves its lists empty.
 #include <gtest/gtest.h>
 
 #include <random>
