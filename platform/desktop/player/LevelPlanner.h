@@ -95,6 +95,8 @@ class LevelPlanner {
     // burns on the way, and where none burns for a while; a place beside a wall counts at the wall's edge,
     // where the drawer puts him when the finger goes into the wall. Nothing when no fire comes.
     std::optional<Plan> dodgePlan(const GameScene* g, const Cell& start) const;
+    // The dodge's place and way, found in `planner`.
+    std::optional<Plan> dodgeWith(const GameScene* g, const Cell& start, const RoutePlanner& planner) const;
     // A cell where the hero may stand and wait: clear of every trap, arrow lane, enemy and fire.
     bool safeToWait(const GameScene* g, const RoutePlanner& planner, const Cell& cell) const;
 

@@ -111,8 +111,18 @@ std::optional<Plan> LevelPlanner::dodgePlan(const GameScene* g, const Cell& star
     const std::vector<Cell> coming = litCells(g, 0.0, kDodgeAhead);
     const Cell under = fireCell(map, hero->getPosition());
     if (std::find(coming.begin(), coming.end(), under) == coming.end()) return std::nullopt;
+    // Not into the arms of an enemy: his ways and sight weigh as on any walk, as long as that leaves a
+    // place to go to.
+    if (std::optional<Plan> plan = dodgeWith(g, start, buildPlanner(g, true, true, {}))) return plan;
     RoutePlanner planner = buildPlanner(g, false, true, {});
     keepOffBodies(planner, g);
+    return dodgeWith(g, start, planner);
+}
+
+std::optional<Plan> LevelPlanner::dodgeWith(const GameScene* g, const Cell& start,
+                                            const RoutePlanner& planner) const {
+    const TiledMap& map = *g->tiledMap;
+    const MainActor* hero = g->hero.get();
     const float t = static_cast<float>(map.tileSize);
     const float speed =
         std::max(Utils::sharedUtils()->bonusShoes ? hero->bonusWalkSpeed : hero->walkSpeed, 1.f);
