@@ -9,9 +9,11 @@
 #include "level/GameScene.h"
 #include "player/LevelView.h"
 #include "player/RoutePlanner.h"
+#include "services/Utils.h"
 #include "world/Actor.h"
 #include "world/EnemyKind.h"
 #include "world/MainActor.h"
+#include "world/TileKind.h"
 #include "world/TiledMap.h"
 
 namespace player {
@@ -98,6 +100,27 @@ std::vector<float> chaserDeadlines(const GameScene* g) {
         }
     }
     return deadlines;
+}
+
+std::vector<float> heroSpeeds(const GameScene* g) {
+    const TiledMap* map = g->tiledMap.get();
+    const MainActor* hero = g->hero.get();
+    if (map == nullptr || hero == nullptr) return {};
+    const float floor = hero->isSkating                    ? hero->runSpeed
+                        : Utils::sharedUtils()->bonusShoes ? hero->bonusWalkSpeed
+                                                           : hero->walkSpeed;
+    std::vector<float> speeds(static_cast<size_t>(map->width) * map->height, floor);
+    for (int x = 0; x < map->width && x < static_cast<int>(map->grid.size()); ++x) {
+        const auto& column = map->grid[static_cast<size_t>(x)];
+        for (int y = 0; y < map->height && y < static_cast<int>(column.size()); ++y) {
+            if (column[static_cast<size_t>(y)] == nullptr) continue;
+            const int kind = column[static_cast<size_t>(y)]->tileKind;
+            float& speed = speeds[static_cast<size_t>(y) * map->width + x];
+            if (kind == TileKind::Slow) speed = hero->isSkating ? hero->skateSlowSpeed : hero->slowTileSpeed;
+            if (kind == TileKind::Fast && !hero->isSkating) speed = hero->fastTileSpeed;
+        }
+    }
+    return speeds;
 }
 
 }  // namespace player

@@ -13,4 +13,8 @@ namespace player {
 // kUnreachable where none can come. Empty when no enemy is coming for him.
 std::vector<float> chaserDeadlines(const GameScene* g);
 
+// Per cell, how fast the hero walks there, in points a second: slow cells hold him back, fast ones and his
+// skateboard speed him up, the shoes only on plain floor.
+std::vector<float> heroSpeeds(const GameScene* g);
+
 }  // namespace player

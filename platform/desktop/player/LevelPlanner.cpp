@@ -145,8 +145,7 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
                         planner.setBlocked({x, y}, true);
     }
     // The hero keeps ahead of every enemy that comes for him.
-    const float heroSpeed = Utils::sharedUtils()->bonusShoes ? hero->bonusWalkSpeed : hero->walkSpeed;
-    planner.setDeadlines(chaserDeadlines(g), heroSpeed, kChaseSlack);
+    planner.setDeadlines(chaserDeadlines(g), heroSpeeds(g), kChaseSlack);
     for (const eng::Vec2& at : deaths_)
         planner.addDanger(at, kDeathTiles * t, kDeathCost);
     TiledMap* grid = g->tiledMap.get();

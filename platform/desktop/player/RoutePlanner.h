@@ -70,9 +70,10 @@ class RoutePlanner {
     // Makes cells near `centre` dearer: `cost` at the centre, fading to nothing at `radius` points.
     void addDanger(const eng::Vec2& centre, float radius, float cost);
     // Chasers: the time (seconds from now) by which the hero must have passed each cell, before a chaser
-    // can be there (kUnreachable where none can come), for a hero walking `speed` points a second who may
-    // be `slack` seconds late. Paths keep to cells he reaches in time; the start is exempt.
-    void setDeadlines(std::vector<float> deadlines, float speed, float slack);
+    // can be there (kUnreachable where none can come), for a hero walking each cell at its `speeds` (points
+    // a second, one per cell) who may be `slack` seconds late. Paths keep to cells he reaches in time; the
+    // start is exempt.
+    void setDeadlines(std::vector<float> deadlines, std::vector<float> speeds, float slack);
 
     // The cheapest path from `from` to whichever of `goals` is cheapest to reach: `from` first, the goal
     // last. Steps go to the eight neighbours, diagonals only between two free cells. `from` may be blocked
@@ -112,7 +113,7 @@ class RoutePlanner {
     std::vector<uint8_t> forbidden_;  // per cell, one bit per direction of a step that passes too close
     std::vector<eng::Vec2> push_;     // per cell, how far the drawer moves its point (walls beside it)
     std::vector<float> deadline_;     // per cell, seconds left to pass it; empty for no chaser
-    float speed_ = 1.f;
+    std::vector<float> pace_;         // per cell, the hero's seconds per point there (with deadlines)
     float slack_ = 0.f;
 };
 
