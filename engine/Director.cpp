@@ -2,6 +2,7 @@
 #include "engine/Director.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/ActionManager.h"
 #include "engine/EventDispatcher.h"
@@ -18,7 +19,9 @@
 namespace eng {
 
 namespace {
-Director* s_instance = nullptr;
+// Made, used and torn down on the engine thread; the activity's callbacks only read it, from their own
+// thread, to learn whether the engine runs.
+std::atomic<Director*> s_instance{nullptr};
 
 bool contains(const std::vector<Scene*>& stack, const Scene* scene) {
     return std::find(stack.begin(), stack.end(), scene) != stack.end();
@@ -26,12 +29,16 @@ bool contains(const std::vector<Scene*>& stack, const Scene* scene) {
 }  // namespace
 
 Director* Director::getInstance() {
-    if (!s_instance) s_instance = new Director();
-    return s_instance;
+    Director* d = s_instance.load(std::memory_order_acquire);
+    if (!d) {
+        d = new Director();
+        s_instance.store(d, std::memory_order_release);
+    }
+    return d;
 }
 
 Director* Director::peekInstance() {
-    return s_instance;
+    return s_instance.load(std::memory_order_acquire);
 }
 
 Director::Director()
@@ -42,7 +49,7 @@ Director::Director()
 Director::~Director() = default;
 
 void Director::resetInstance() {
-    Director* d = s_instance;
+    Director* d = s_instance.load(std::memory_order_acquire);
     if (!d) return;
     d->tearDownScenes();
     PoolManager::drain();
@@ -64,7 +71,7 @@ void Director::resetInstance() {
     d->_scheduler = nullptr;
     delete scheduler;
     PoolManager::drain();
-    s_instance = nullptr;
+    s_instance.store(nullptr, std::memory_order_release);
     delete d;
 }
 

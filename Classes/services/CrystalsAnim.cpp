@@ -1,8 +1,6 @@
 #include "services/CrystalsAnim.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -12,6 +10,7 @@
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
 #include "services/LocalizedString.h"
+#include "services/Saturate.h"
 #include "services/Utils.h"
 
 namespace {
@@ -28,13 +27,9 @@ eng::FiniteTimeAction* pulse() {
 
 CrystalsAnim* CrystalsAnim::createCrystalsAnim(const std::string& text, int32_t amount) {
     // Paid before anything is built, so a popup that cannot be shown never costs the player the crystals.
-    // Saturated: a damaged store near the ends of the range must not wrap the balance round.
     auto* store = eng::UserDefault::getInstance();
-    const int64_t credited =
-        static_cast<int64_t>(store->getIntegerForKey(kWalletKey, kWalletDefault)) + amount;
-    store->setIntegerForKey(
-        kWalletKey, static_cast<int32_t>(std::clamp<int64_t>(credited, std::numeric_limits<int32_t>::min(),
-                                                             std::numeric_limits<int32_t>::max())));
+    store->setIntegerForKey(kWalletKey,
+                            addSaturated(store->getIntegerForKey(kWalletKey, kWalletDefault), amount));
 
     auto* anim = new CrystalsAnim();
     if (!anim->init()) {

@@ -1,10 +1,8 @@
 #include "services/PurchaseHandler.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
+#include "services/Saturate.h"
 #include "services/Utils.h"
 #include "services/WrapperX.h"
 #include "services/WrapperXDelegate.h"
@@ -21,13 +19,6 @@ constexpr CrystalProduct kProducts[PurchaseHandler::kProductCount] = {
 };
 
 WrapperXDelegate* view = nullptr;  // the crystal store while it is up; not owned
-
-// Saturating, as every credit of the wallet: a damaged store near the end of the range must not wrap round.
-int32_t addClamped(int32_t value, int32_t amount) {
-    const int64_t sum = static_cast<int64_t>(value) + amount;
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 }  // namespace
 
@@ -53,9 +44,10 @@ void PurchaseHandler::purchaseResult(bool success, const std::string& productId)
         eng::UserDefault* store = eng::UserDefault::getInstance();
         eng::UserDefault::Transaction group;
         store->setIntegerForKey(
-            kNumPurchasesKey, addClamped(store->getIntegerForKey(kNumPurchasesKey, kNumPurchasesDefault), 1));
+            kNumPurchasesKey,
+            addSaturated(store->getIntegerForKey(kNumPurchasesKey, kNumPurchasesDefault), 1));
         store->setIntegerForKey(kWalletKey,
-                                addClamped(store->getIntegerForKey(kWalletKey, kWalletDefault), crystals));
+                                addSaturated(store->getIntegerForKey(kWalletKey, kWalletDefault), crystals));
     }
     if (view != nullptr) {
         view->InappCallback(success, productId);

@@ -8,6 +8,7 @@
 #include "engine/Platform.h"
 #include "engine/UserDefault.h"
 #include "services/LocalizedString.h"
+#include "services/Saturate.h"
 
 namespace {
 
@@ -35,12 +36,6 @@ constexpr Counter kCounters[] = {
     {"saved_sandwitch", &Utils::totalSandwiches, &Utils::levelSandwiches, CollectCode::Sandwich},
     {"saved_skate", &Utils::totalSkate, &Utils::levelSkate, CollectCode::Skate},
 };
-
-// Counters and sums never wrap: a damaged store holding huge numbers must not turn them negative.
-int32_t saturate(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 bool soundOn() {
     return eng::UserDefault::getInstance()->getBoolForKey(kSoundKey, kSoundDefault);
@@ -211,7 +206,7 @@ void Utils::resetCollectionStats() {
 
 void Utils::saveCollectionStats() {
     for (const Counter& c : kCounters) {
-        this->*c.total = saturate(static_cast<int64_t>(this->*c.total) + this->*c.level);
+        this->*c.total = addSaturated(this->*c.total, this->*c.level);
     }
     // The nine totals of one level end reach the disk together.
     eng::UserDefault::Transaction group;
@@ -230,7 +225,7 @@ int32_t* Utils::levelCount(int32_t code) {
 int32_t Utils::collectObject(int32_t code, int32_t amount) {
     int32_t* count = levelCount(code);
     if (count == nullptr) return 0;
-    *count = saturate(static_cast<int64_t>(*count) + amount);
+    *count = addSaturated(*count, amount);
     return *count;
 }
 

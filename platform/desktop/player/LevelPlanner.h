@@ -3,6 +3,9 @@
 // catches him. When the way is shut it looks for what opens it (a barrier switch, a hungry door and its
 // sandwich, teleport doors, the reaper's fight); when something that moves is in the way it goes as far as
 // is safe and waits; an enemy on his heels comes first.
+// The class is spread over files beside this one: the level's costs and the plan (LevelPlanner.cpp), the
+// ways that open a shut way (LevelPlannerWays.cpp), fleeing and luring (LevelPlannerFlight.cpp), and what
+// comes and goes, traps, arrows and fire, along a walk (LevelPlannerHazards.cpp).
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,143 @@
+#include "player/LevelPlanner.h"
+
+#include <algorithm>
+
+#include "level/GameScene.h"
+#include "player/FireAhead.h"
+#include "player/LevelPlannerParts.h"
+#include "player/LevelView.h"
+#include "world/Actor.h"
+#include "world/EnemyKind.h"
+#include "world/MainActor.h"
+#include "world/TiledMap.h"
+
+namespace player {
+
+using namespace planning;
+
+namespace {
+
+// A fire emitter's fire reaches this many tiles from it, and this much more is kept for passing it.
+constexpr float kFireReachTiles = 1.8f;
+constexpr float kFirePassTiles = 0.8f;
+// An enemy this many tiles away makes a waiting hero step aside, at most this far.
+constexpr float kFleeTiles = 3.5f;
+constexpr float kFleeCost = 10.f;
+// An insect leaps at a hero it sees within about this many points.
+constexpr float kLeapReach = 85.f;
+// An enemy that does not come for him weighs on a refuge as if it were this many tiles farther.
+constexpr float kOtherEnemyTiles = 2.f;
+// A ghost he watches within this many tiles may stand in his way: he turns from it to lure it out.
+constexpr float kLureTiles = 8.f;
+
+}  // namespace
+
+std::optional<Plan> LevelPlanner::stepAside(const GameScene* g) const {
+    const TiledMap& map = *g->tiledMap;
+    const RoutePlanner cells(map.width, map.height, map.tileSize);
+    Cell start = cells.nearestCell(g->hero->getPosition());
+    if (wallAt(map, start.x, start.y)) start = cells.cellOf(g->hero->getPosition());
+    if (std::optional<Plan> away = fleePlan(g, start, false)) return away;
+    return lurePlan(g, start);
+}
+
+std::optional<Plan> LevelPlanner::fleePlan(const GameScene* g, const Cell& start, bool huntersOnly) const {
+    const MainActor* hero = g->hero.get();
+    const float t = static_cast<float>(g->tiledMap->tileSize);
+    std::vector<eng::Vec2> threats;
+    float nearest = RoutePlanner::kUnreachable;
+    for (const Actor* enemy : g->enemiesInOrder()) {
+        if (enemy->isStunned) continue;
+        // A fire emitter hunts nobody, but one that walks his way burns him all the same.
+        const bool fire = enemy->enemyKind == EnemyKind::FireMummy;
+        bool coming = false;
+        if (fire && enemy->targetPoint) {
+            // Only when he stands in the way it walks, within the next seconds.
+            const eng::Vec2 a = enemy->getPosition();
+            const eng::Vec2 to = *enemy->targetPoint;
+            const float length = a.distance(to);
+            if (length > 0) {
+                const eng::Vec2 b =
+                    a + (to - a) * (std::min(length, enemy->walkSpeed * kFireWalkAhead) / length);
+                const eng::Vec2 ab = b - a;
+                const float along = std::clamp((hero->getPosition() - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
+                coming = along > 0 && hero->getPosition().distance(a + ab * along) <
+                                          (kFireReachTiles + kFirePassTiles) * t;
+            }
+        }
+        if (fire && !coming) continue;
+        if (huntersOnly && !fire && !enemy->isAlerted && !enemy->seesHero && !enemy->isJumping &&
+            !enemy->jumpPending)
+            continue;
+        threats.push_back(enemy->getPosition());
+        nearest = std::min(nearest, enemy->getPosition().distance(hero->getPosition()));
+    }
+    if (nearest > kFleeTiles * t) return std::nullopt;
+    return refugePlan(g, start, threats, nearest, "flee");
+}
+
+std::optional<Plan> LevelPlanner::lurePlan(const GameScene* g, const Cell& start) const {
+    const MainActor* hero = g->hero.get();
+    const float t = static_cast<float>(g->tiledMap->tileSize);
+    std::vector<eng::Vec2> threats;
+    float nearest = RoutePlanner::kUnreachable;
+    for (const Actor* enemy : g->enemiesInOrder()) {
+        if (enemy->isStunned || enemy->enemyKind != EnemyKind::Ghost || !enemy->isWatched) continue;
+        const float d = enemy->getPosition().distance(hero->getPosition());
+        if (d > kLureTiles * t) continue;
+        threats.push_back(enemy->getPosition());
+        nearest = std::min(nearest, d);
+    }
+    if (threats.empty()) return std::nullopt;
+    return refugePlan(g, start, threats, nearest, "lure");
+}
+
+std::optional<Plan> LevelPlanner::refugePlan(const GameScene* g, const Cell& start,
+                                             const std::vector<eng::Vec2>& threats, float nearest,
+                                             const char* what) const {
+    const MainActor* hero = g->hero.get();
+    const float t = static_cast<float>(g->tiledMap->tileSize);
+    // Only the bodies of the enemies are kept away from: the room that the planner keeps around their ways
+    // may hold him already, and then nothing would take him out of it.
+    // An insect leaps at him from its close range as soon as it sees him: its whole reach is kept away from.
+    RoutePlanner planner = buildPlanner(g, false, true, {});
+    std::vector<eng::Vec2> others;
+    for (const Actor* enemy : g->enemiesInOrder()) {
+        if (enemy->isStunned) continue;
+        const bool leaps = enemy->enemyKind == EnemyKind::Zombie;
+        planner.keepAway(enemy->getPosition(), leaps ? kLeapReach : enemy->radius + hero->radius + kMargin);
+        if (std::find(threats.begin(), threats.end(), enemy->getPosition()) == threats.end())
+            others.push_back(enemy->getPosition());
+    }
+    const std::vector<float> costs = planner.costsFrom(start);
+    // No refuge where an emitter is about to light its fire.
+    const std::vector<Cell> lit = litCells(g, 0.0, kFireWaitAhead);
+    Cell refuge = start;
+    float bestScore = nearest;
+    for (int x = 0; x < planner.width(); ++x) {
+        for (int y = 0; y < planner.height(); ++y) {
+            const float cost = planner.costAt(costs, {x, y});
+            if (cost > kFleeCost) continue;
+            const eng::Vec2 p = planner.walkedPoint({x, y});
+            if (std::find(lit.begin(), lit.end(), fireCell(*g->tiledMap, p)) != lit.end()) continue;
+            float away = RoutePlanner::kUnreachable;
+            for (const eng::Vec2& threat : threats)
+                away = std::min(away, threat.distance(p));
+            // The other enemies matter too, only less: a refuge beside one is no refuge.
+            for (const eng::Vec2& other : others)
+                away = std::min(away, other.distance(p) + kOtherEnemyTiles * t);
+            const float score = away - cost;
+            if (score > bestScore + t) {
+                bestScore = score;
+                refuge = {x, y};
+            }
+        }
+    }
+    if (refuge == start) return std::nullopt;
+    Plan plan;
+    plan.cells = planner.path(start, {refuge});
+    plan.what = what;
+    return plan;
+}
+
+}  // namespace player

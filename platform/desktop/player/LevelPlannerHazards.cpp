@@ -1,0 +1,189 @@
+#include "player/LevelPlanner.h"
+
+#include <algorithm>
+
+#include "level/GameScene.h"
+#include "player/FireAhead.h"
+#include "player/HazardClock.h"
+#include "player/LevelPlannerParts.h"
+#include "player/LevelView.h"
+#include "services/Utils.h"
+#include "world/Actor.h"
+#include "world/EnemyKind.h"
+#include "world/Items.h"
+#include "world/MainActor.h"
+#include "world/ObjectCode.h"
+#include "world/PngPath.h"
+#include "world/TiledMap.h"
+
+namespace player {
+
+using namespace planning;
+
+namespace {
+
+// Room to spare around a hole or gas, whose place never changes, in points.
+constexpr float kStaticMargin = 2.f;
+// The walk ahead is checked against the enemies' ways for this many seconds.
+constexpr double kEnemyWalkAhead = 2.0;
+// The walk ahead is checked against arrow lanes for this many seconds.
+constexpr double kArrowLookAhead = 1.5;
+// His way is checked for burning fire this many seconds ahead.
+constexpr double kFireLookAhead = 1.0;
+
+}  // namespace
+
+bool LevelPlanner::safeToWait(const GameScene* g, const RoutePlanner& planner, const Cell& cell) const {
+    const eng::Vec2 p = planner.walkedPoint(cell);
+    const float t = static_cast<float>(planner.tileSize());
+    const bool gloves = Utils::sharedUtils()->bonusGloves;
+    for (const Items* item : g->allItems) {
+        if (!visible(item)) continue;
+        const int code = item->objectCode;
+        if ((isTrap(code) || isLauncher(code)) && gloves) continue;
+        if (isTrap(code)) {
+            if (p.distance(item->getPosition()) < smallRadius(item) + kHeroContact + kMargin) return false;
+        } else if (isLauncher(code)) {
+            const eng::Vec2 a = item->getPosition();
+            const eng::Vec2 b = a + launcherStep(item->arrowDirection) * kArrowFlight;
+            const eng::Vec2 ab = b - a;
+            const float along = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
+            if (p.distance(a + ab * along) < 3.f * smallRadius(item) + kHeroContact + kMargin) return false;
+        }
+    }
+    for (const Actor* enemy : g->enemiesInOrder())
+        if (!enemy->isStunned && p.distance(enemy->getPosition()) < 3.f * t) return false;
+    // Not where an emitter is about to light its fire, nor beside a fire: it spreads to the side cells of
+    // wherever its emitter goes.
+    const std::vector<Cell> lit = litCells(g, 0.0, kFireWaitAhead);
+    if (std::find(lit.begin(), lit.end(), fireCell(*g->tiledMap, p)) != lit.end()) return false;
+    const TiledMap& map = *g->tiledMap;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const int x = cell.x + dx;
+            const int y = cell.y + dy;
+            if (x >= 0 && y >= 0 && x < map.width && y < map.height &&
+                map.grid[static_cast<size_t>(x)][static_cast<size_t>(y)]->burnState == 4)
+                return false;
+        }
+    return true;
+}
+
+bool LevelPlanner::standSafe(const GameScene* g, const eng::Vec2& p) const {
+    if (Utils::sharedUtils()->bonusGloves) return true;
+    for (const Items* item : g->allItems) {
+        if (!visible(item)) continue;
+        const int code = item->objectCode;
+        if (isLauncher(code)) {
+            const eng::Vec2 a = item->getPosition();
+            const eng::Vec2 ab = launcherStep(item->arrowDirection) * kArrowFlight;
+            const float along = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
+            if (p.distance(a + ab * along) < 3.f * smallRadius(item) + kHeroContact + kMargin) return false;
+        } else if (isTrap(code)) {
+            if (p.distance(item->getPosition()) < smallRadius(item) + kHeroContact + kMargin) return false;
+        }
+    }
+    return true;
+}
+
+bool LevelPlanner::routeSafe(const GameScene* g) const {
+    const MainActor* hero = g->hero.get();
+    std::vector<eng::Vec2> corners;
+    if (hero->targetPoint) corners.push_back(*hero->targetPoint);
+    for (const PngPath* segment : hero->routeQueue) {
+        if (corners.size() >= LevelPlanner::kLegCells + 1) break;
+        corners.push_back(segment->endPoint);
+    }
+    return safeCorners(g, corners, false) == corners.size();
+}
+
+size_t LevelPlanner::safeCorners(const GameScene* g, const std::vector<eng::Vec2>& corners,
+                                 bool lasting) const {
+    const MainActor* hero = g->hero.get();
+    // The points to walk, every half tile along the way so that nothing between two corners is missed,
+    // with the time he needs to get to each and the corner they lead to.
+    struct Sample {
+        eng::Vec2 p;
+        double when;
+        size_t corner;
+    };
+    std::vector<Sample> ahead;
+    eng::Vec2 at = hero->getPosition();
+    double seconds = 0;
+    const float speed = std::max(hero->walkSpeed, 1.f);
+    ahead.push_back({at, 0.0, 0});
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const eng::Vec2& corner = corners[i];
+        const float length = at.distance(corner);
+        for (float s = 16.f; s < length; s += 16.f)
+            ahead.push_back({at + (corner - at) * (s / length), seconds + s / speed, i});
+        seconds += length / speed;
+        at = corner;
+        ahead.push_back({at, seconds, i});
+    }
+    // The first sample that is not safe cuts the walk before its corner.
+    size_t safe = corners.size();
+    auto cut = [&safe](const Sample& sample) { safe = std::min(safe, sample.corner); };
+    // Fire where he is about to walk: burning now, or lit by an emitter by the time he is there.
+    const TiledMap& map = *g->tiledMap;
+    for (const Sample& sample : ahead) {
+        if (sample.when > kFireWalkAhead) break;
+        const Cell c = fireCell(map, sample.p);
+        if (sample.when < kFireLookAhead && c.x >= 0 && c.y >= 0 && c.x < map.width && c.y < map.height &&
+            map.grid[static_cast<size_t>(c.x)][static_cast<size_t>(c.y)]->burnState == 4)
+            cut(sample);
+        if (burnsAt(g, c, sample.when)) cut(sample);
+    }
+    const bool gloves = Utils::sharedUtils()->bonusGloves;
+    for (const Items* item : g->allItems) {
+        if (!visible(item)) continue;
+        const int code = item->objectCode;
+        if ((isTrap(code) || isLauncher(code)) && gloves) continue;
+        if (isTrap(code)) {
+            const float reach = smallRadius(item) + kHeroContact + kMargin;
+            for (const Sample& sample : ahead)
+                if (sample.p.distance(item->getPosition()) < reach &&
+                    !hazards_.trapClear(item, sample.when - HazardClock::kTrapEarlySeconds,
+                                        sample.when + 0.5))
+                    cut(sample);
+        } else if (isLauncher(code) && !hazards_.laneClear(item)) {
+            const eng::Vec2 a = item->getPosition();
+            const eng::Vec2 b = a + launcherStep(item->arrowDirection) * kArrowFlight;
+            const float reach = 3.f * smallRadius(item) + kHeroContact + kMargin;
+            for (const Sample& sample : ahead) {
+                if (sample.when > kArrowLookAhead) break;
+                const eng::Vec2 ab = b - a;
+                const float along = std::clamp((sample.p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
+                if (sample.p.distance(a + ab * along) < reach) cut(sample);
+            }
+        } else if (lasting && (code == ObjectCode::Hole || code == ObjectCode::Gas)) {
+            const float reach = smallRadius(item) + kHeroContact + kStaticMargin;
+            for (const Sample& sample : ahead)
+                if (sample.p.distance(item->getPosition()) < reach) cut(sample);
+        }
+    }
+    if (!lasting || hero->isImmortal) return safe;
+    // No enemy where he passes: each goes on toward its target at its pace; a ghost he watches stands.
+    for (const Actor* enemy : g->enemiesInOrder()) {
+        if (enemy->isStunned || enemy->rootNode == nullptr || enemy->enemyKind == EnemyKind::FireMummy)
+            continue;
+        const float reach = enemy->radius + hero->radius + kMargin;
+        const eng::Vec2 from = enemy->getPosition();
+        const float pace = enemy->isAlerted ? enemy->runSpeed : enemy->walkSpeed;
+        for (const Sample& sample : ahead) {
+            if (sample.when > kEnemyWalkAhead) break;
+            eng::Vec2 at = from;
+            if (enemy->targetPoint && enemy->enemyKind != EnemyKind::Ghost) {
+                const eng::Vec2 to = *enemy->targetPoint;
+                const float length = from.distance(to);
+                if (length > 0)
+                    at = from +
+                         (to - from) * (std::min(length, pace * static_cast<float>(sample.when)) / length);
+            }
+            if (sample.p.distance(at) < reach) cut(sample);
+        }
+    }
+    return safe;
+}
+
+}  // namespace player
