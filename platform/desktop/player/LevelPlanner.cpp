@@ -206,8 +206,9 @@ std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const
     s.start = s.planner.nearestCell(hero->getPosition());
     if (wallAt(map, s.start.x, s.start.y)) s.start = s.planner.cellOf(hero->getPosition());
 
-    // An enemy on his heels comes first.
+    // An insect's leap comes first, then an enemy on his heels.
     if (!immortal) {
+        if (std::optional<Plan> away = dodgePlan(g, s.start)) return away;
         if (std::optional<Plan> away = fleePlan(g, s.start, true)) return away;
     }
     // Cells where strokes lately got him nowhere.

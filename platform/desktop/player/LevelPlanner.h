@@ -65,6 +65,8 @@ class LevelPlanner {
     // The route the hero walks now meets no trap while it is up, no fire, and crosses no arrow lane while
     // an arrow may come.
     bool routeSafe(const GameScene* g) const;
+    // An insect crouches or leaps at him, and his walk does not take him clear of where it lands.
+    bool leapComing(const GameScene* g) const;
     // He may stand at the level point for as long as it takes: in no arrow's lane, on no trap.
     bool standSafe(const GameScene* g, const eng::Vec2& p) const;
     // How many of the corners (level points, walked in turn from where the hero stands) he can walk to
@@ -78,6 +80,8 @@ class LevelPlanner {
                               const std::vector<const Items*>& exempt) const;
 
   private:
+    // Out of the place where an insect that leaps at him lands, away from it, by a short walk.
+    std::optional<Plan> dodgePlan(const GameScene* g, const Cell& start) const;
     // A plan that takes him away from the enemies near him (only those that hunt him, if asked).
     std::optional<Plan> fleePlan(const GameScene* g, const Cell& start, bool huntersOnly) const;
     // A plan that takes him away from the ghosts he watches nearby, so that they follow him.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "level/GameScene.h"
+#include "player/Chasers.h"
 #include "player/FireAhead.h"
 #include "player/LevelPlannerParts.h"
 #include "player/LevelView.h"
@@ -23,12 +24,51 @@ constexpr float kFirePassTiles = 0.8f;
 // An enemy this many tiles away makes a waiting hero step aside, at most this far.
 constexpr float kFleeTiles = 3.5f;
 constexpr float kFleeCost = 10.f;
-// An insect leaps at a hero it sees within about this many points.
+// An insect leaps at a hero it sees within about this many points; one this near is fled from even while
+// it looks elsewhere, for it leaps the moment it turns and sees him.
 constexpr float kLeapReach = 85.f;
+constexpr float kLeaperNear = 100.f;
 // An enemy that does not come for him weighs on a refuge as if it were this many tiles farther.
 constexpr float kOtherEnemyTiles = 2.f;
 // A ghost he watches within this many tiles may stand in his way: he turns from it to lure it out.
 constexpr float kLureTiles = 8.f;
+
+// The way to the cell nearby over `planner` that lies farthest from the threats (and, less, from the other
+// enemies), more than a tile farther than `nearest`; nothing when there is none.
+std::optional<Plan> refugeOn(const RoutePlanner& planner, const GameScene* g, const Cell& start,
+                             const std::vector<eng::Vec2>& threats, const std::vector<eng::Vec2>& others,
+                             float nearest, const char* what) {
+    const float t = static_cast<float>(g->tiledMap->tileSize);
+    const std::vector<float> costs = planner.costsFrom(start);
+    // No refuge where an emitter is about to light its fire.
+    const std::vector<Cell> lit = litCells(g, 0.0, kFireWaitAhead);
+    Cell refuge = start;
+    float bestScore = nearest;
+    for (int x = 0; x < planner.width(); ++x) {
+        for (int y = 0; y < planner.height(); ++y) {
+            const float cost = planner.costAt(costs, {x, y});
+            if (cost > kFleeCost) continue;
+            const eng::Vec2 p = planner.walkedPoint({x, y});
+            if (std::find(lit.begin(), lit.end(), fireCell(*g->tiledMap, p)) != lit.end()) continue;
+            float away = RoutePlanner::kUnreachable;
+            for (const eng::Vec2& threat : threats)
+                away = std::min(away, threat.distance(p));
+            // The other enemies matter too, only less: a refuge beside one is no refuge.
+            for (const eng::Vec2& other : others)
+                away = std::min(away, other.distance(p) + kOtherEnemyTiles * t);
+            const float score = away - cost;
+            if (score > bestScore + t) {
+                bestScore = score;
+                refuge = {x, y};
+            }
+        }
+    }
+    if (refuge == start) return std::nullopt;
+    Plan plan;
+    plan.cells = planner.path(start, {refuge});
+    plan.what = what;
+    return plan;
+}
 
 }  // namespace
 
@@ -66,7 +106,9 @@ std::optional<Plan> LevelPlanner::fleePlan(const GameScene* g, const Cell& start
             }
         }
         if (fire && !coming) continue;
-        if (huntersOnly && !fire && !enemy->isAlerted && !enemy->seesHero && !enemy->isJumping &&
+        const bool leaper = enemy->enemyKind == EnemyKind::Zombie &&
+                            enemy->getPosition().distance(hero->getPosition()) < kLeaperNear;
+        if (huntersOnly && !fire && !leaper && !enemy->isAlerted && !enemy->seesHero && !enemy->isJumping &&
             !enemy->jumpPending)
             continue;
         threats.push_back(enemy->getPosition());
@@ -96,7 +138,6 @@ std::optional<Plan> LevelPlanner::refugePlan(const GameScene* g, const Cell& sta
                                              const std::vector<eng::Vec2>& threats, float nearest,
                                              const char* what) const {
     const MainActor* hero = g->hero.get();
-    const float t = static_cast<float>(g->tiledMap->tileSize);
     // Only the bodies of the enemies are kept away from: the room that the planner keeps around their ways
     // may hold him already, and then nothing would take him out of it.
     // An insect leaps at him from its close range as soon as it sees him: its whole reach is kept away from.
@@ -109,35 +150,12 @@ std::optional<Plan> LevelPlanner::refugePlan(const GameScene* g, const Cell& sta
         if (std::find(threats.begin(), threats.end(), enemy->getPosition()) == threats.end())
             others.push_back(enemy->getPosition());
     }
-    const std::vector<float> costs = planner.costsFrom(start);
-    // No refuge where an emitter is about to light its fire.
-    const std::vector<Cell> lit = litCells(g, 0.0, kFireWaitAhead);
-    Cell refuge = start;
-    float bestScore = nearest;
-    for (int x = 0; x < planner.width(); ++x) {
-        for (int y = 0; y < planner.height(); ++y) {
-            const float cost = planner.costAt(costs, {x, y});
-            if (cost > kFleeCost) continue;
-            const eng::Vec2 p = planner.walkedPoint({x, y});
-            if (std::find(lit.begin(), lit.end(), fireCell(*g->tiledMap, p)) != lit.end()) continue;
-            float away = RoutePlanner::kUnreachable;
-            for (const eng::Vec2& threat : threats)
-                away = std::min(away, threat.distance(p));
-            // The other enemies matter too, only less: a refuge beside one is no refuge.
-            for (const eng::Vec2& other : others)
-                away = std::min(away, other.distance(p) + kOtherEnemyTiles * t);
-            const float score = away - cost;
-            if (score > bestScore + t) {
-                bestScore = score;
-                refuge = {x, y};
-            }
-        }
-    }
-    if (refuge == start) return std::nullopt;
-    Plan plan;
-    plan.cells = planner.path(start, {refuge});
-    plan.what = what;
-    return plan;
+    // A refuge is only one if he gets there before the chasers could: slow ground near them is none. When
+    // every way is theirs already, the nearest way out is still better than standing.
+    RoutePlanner raced = planner;
+    raced.setDeadlines(chaserDeadlines(g), heroSpeeds(g), 0.f);
+    if (std::optional<Plan> plan = refugeOn(raced, g, start, threats, others, nearest, what)) return plan;
+    return refugeOn(planner, g, start, threats, others, nearest, what);
 }
 
 }  // namespace player

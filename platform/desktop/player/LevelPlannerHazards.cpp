@@ -52,7 +52,10 @@ bool LevelPlanner::safeToWait(const GameScene* g, const RoutePlanner& planner, c
         }
     }
     for (const Actor* enemy : g->enemiesInOrder())
-        if (!enemy->isStunned && p.distance(enemy->getPosition()) < 3.f * t) return false;
+        // A stunned insect wakes, looks round and leaps at once at a hero beside it.
+        if ((!enemy->isStunned || enemy->enemyKind == EnemyKind::Zombie) &&
+            p.distance(enemy->getPosition()) < 3.f * t)
+            return false;
     // Not where an emitter is about to light its fire, nor beside a fire: it spreads to the side cells of
     // wherever its emitter goes.
     const std::vector<Cell> lit = litCells(g, 0.0, kFireWaitAhead);
@@ -167,13 +170,30 @@ size_t LevelPlanner::safeCorners(const GameScene* g, const std::vector<eng::Vec2
     for (const Actor* enemy : g->enemiesInOrder()) {
         if (enemy->isStunned || enemy->rootNode == nullptr || enemy->enemyKind == EnemyKind::FireMummy)
             continue;
-        const float reach = enemy->radius + hero->radius + kMargin;
         const eng::Vec2 from = enemy->getPosition();
+        if (enemy->enemyKind == EnemyKind::Zombie && (enemy->isJumping || enemy->jumpPending) &&
+            enemy->targetPoint) {
+            // A leap flies over him and catches him only where it lands, with its reach doubled.
+            const eng::Vec2 landing = *enemy->targetPoint;
+            const float reach = 2 * enemy->radius + hero->radius + kMargin;
+            const double lands = (enemy->jumpPending ? kCrouchSeconds : 0.0) +
+                                 from.distance(landing) / std::max(enemy->jumpSpeed, 1.f);
+            for (const Sample& sample : ahead)
+                if (sample.when > lands - kLandingWindow && sample.when < lands + kLandingWindow &&
+                    sample.p.distance(landing) < reach)
+                    cut(sample);
+            continue;
+        }
+        const float reach = enemy->radius + hero->radius + kMargin;
         const float pace = enemy->isAlerted ? enemy->runSpeed : enemy->walkSpeed;
+        // One that looks round or catches its breath stands; one he is already that near he may leave.
+        const bool stands = enemy->isLookingAround || enemy->isRebreathing;
+        const float already = hero->getPosition().distance(from);
         for (const Sample& sample : ahead) {
             if (sample.when > kEnemyWalkAhead) break;
             eng::Vec2 at = from;
-            if (enemy->targetPoint && enemy->enemyKind != EnemyKind::Ghost) {
+            if (stands && already < reach && sample.p.distance(from) >= already) continue;
+            if (enemy->targetPoint && enemy->enemyKind != EnemyKind::Ghost && !stands) {
                 const eng::Vec2 to = *enemy->targetPoint;
                 const float length = from.distance(to);
                 if (length > 0)
