@@ -52,6 +52,9 @@ class LevelPlanner {
     void setFailures(int failures) { failures_ = failures; }
     // The level is played for its stars: every gem is a goal, the keys no dearer.
     void setGemHunt(bool hunt) { gemHunt_ = hunt; }
+    // He has waited long for a chance that does not come: slow ground is crossed while the enemies that could
+    // come for him there do not.
+    void setImpatient(bool impatient) { impatient_ = impatient; }
     // The hero was caught or killed here: later plans, this try and the next, give the place a wide berth,
     // so that a replay does not walk into the same end.
     void rememberDeath(const eng::Vec2& at) { deaths_.push_back(at); }
@@ -84,6 +87,9 @@ class LevelPlanner {
     std::optional<Plan> dodgePlan(const GameScene* g, const Cell& start) const;
     // A plan that takes him away from the enemies near him (only those that hunt him, if asked).
     std::optional<Plan> fleePlan(const GameScene* g, const Cell& start, bool huntersOnly) const;
+    // Standing on slow ground, where any enemy that turns his way would catch him: the nearest way onto
+    // ground where he walks at his own pace again, away from the enemies.
+    std::optional<Plan> outOfTheMud(const GameScene* g, const Cell& start) const;
     // A plan that takes him away from the ghosts he watches nearby, so that they follow him.
     std::optional<Plan> lurePlan(const GameScene* g, const Cell& start) const;
     // The way to the cell nearby that lies farthest from the threats (more than a tile farther than
@@ -99,6 +105,7 @@ class LevelPlanner {
     std::vector<eng::Vec2> deaths_;               // level points where tries ended
     int failures_ = 0;
     bool gemHunt_ = false;
+    bool impatient_ = false;
 };
 
 }  // namespace player

@@ -146,16 +146,58 @@ std::optional<Plan> LevelPlanner::refugePlan(const GameScene* g, const Cell& sta
     for (const Actor* enemy : g->enemiesInOrder()) {
         if (enemy->isStunned) continue;
         const bool leaps = enemy->enemyKind == EnemyKind::Zombie;
-        planner.keepAway(enemy->getPosition(), leaps ? kLeapReach : enemy->radius + hero->radius + kMargin);
+        planner.keepAway(enemy->getPosition(), leaps ? kLeapReach : catchReach(enemy, hero) + kMargin);
         if (std::find(threats.begin(), threats.end(), enemy->getPosition()) == threats.end())
             others.push_back(enemy->getPosition());
     }
     // A refuge is only one if he gets there before the chasers could: slow ground near them is none. When
     // every way is theirs already, the nearest way out is still better than standing.
     RoutePlanner raced = planner;
-    raced.setDeadlines(chaserDeadlines(g), heroSpeeds(g), 0.f);
+    raced.setDeadlines(chaserDeadlines(g, !impatient_), heroSpeeds(g), 0.f);
     if (std::optional<Plan> plan = refugeOn(raced, g, start, threats, others, nearest, what)) return plan;
     return refugeOn(planner, g, start, threats, others, nearest, what);
+}
+
+std::optional<Plan> LevelPlanner::outOfTheMud(const GameScene* g, const Cell& start) const {
+    const MainActor* hero = g->hero.get();
+    const std::vector<float> speeds = heroSpeeds(g);
+    const RoutePlanner planner = buildPlanner(g, false, true, {});
+    if (!planner.inside(start) || speeds.size() != static_cast<size_t>(planner.width()) * planner.height())
+        return std::nullopt;
+    const auto speedAt = [&](const Cell& c) {
+        return speeds[static_cast<size_t>(c.y) * planner.width() + c.x];
+    };
+    if (speedAt(start) >= hero->walkSpeed) return std::nullopt;
+    const float t = static_cast<float>(g->tiledMap->tileSize);
+    std::vector<eng::Vec2> enemies;
+    for (const Actor* enemy : g->enemiesInOrder())
+        if (enemy->rootNode != nullptr && enemy->enemyKind != EnemyKind::FireMummy)
+            enemies.push_back(enemy->getPosition());
+    const std::vector<float> costs = planner.costsFrom(start);
+    Cell out = start;
+    float bestScore = RoutePlanner::kUnreachable;
+    for (int x = 0; x < planner.width(); ++x) {
+        for (int y = 0; y < planner.height(); ++y) {
+            const float cost = planner.costAt(costs, {x, y});
+            if (cost == RoutePlanner::kUnreachable || planner.isBlocked({x, y}) ||
+                speedAt({x, y}) < hero->walkSpeed)
+                continue;
+            // Nearer is better; beside an enemy is no way out.
+            float near = 0;
+            for (const eng::Vec2& at : enemies)
+                near = std::max(near, kOtherEnemyTiles * t - at.distance(planner.walkedPoint({x, y})));
+            const float score = cost + near;
+            if (score < bestScore) {
+                bestScore = score;
+                out = {x, y};
+            }
+        }
+    }
+    if (out == start) return std::nullopt;
+    Plan plan;
+    plan.cells = planner.path(start, {out});
+    plan.what = "out of the mud";
+    return plan;
 }
 
 }  // namespace player

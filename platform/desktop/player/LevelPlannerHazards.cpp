@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "level/GameScene.h"
+#include "player/Chasers.h"
 #include "player/FireAhead.h"
 #include "player/HazardClock.h"
 #include "player/LevelPlannerParts.h"
@@ -34,6 +35,8 @@ constexpr double kFireLookAhead = 1.0;
 }  // namespace
 
 bool LevelPlanner::safeToWait(const GameScene* g, const RoutePlanner& planner, const Cell& cell) const {
+    // Slow ground is crossed, never waited on: whatever turns up there catches him.
+    if (slowUnderfoot(*g->tiledMap, cell.x, cell.y)) return false;
     const eng::Vec2 p = planner.walkedPoint(cell);
     const float t = static_cast<float>(planner.tileSize());
     const bool gloves = Utils::sharedUtils()->bonusGloves;
@@ -175,7 +178,7 @@ size_t LevelPlanner::safeCorners(const GameScene* g, const std::vector<eng::Vec2
             enemy->targetPoint) {
             // A leap flies over him and catches him only where it lands, with its reach doubled.
             const eng::Vec2 landing = *enemy->targetPoint;
-            const float reach = 2 * enemy->radius + hero->radius + kMargin;
+            const float reach = catchReach(enemy, hero) + kMargin;
             const double lands = (enemy->jumpPending ? kCrouchSeconds : 0.0) +
                                  from.distance(landing) / std::max(enemy->jumpSpeed, 1.f);
             for (const Sample& sample : ahead)
@@ -184,7 +187,7 @@ size_t LevelPlanner::safeCorners(const GameScene* g, const std::vector<eng::Vec2
                     cut(sample);
             continue;
         }
-        const float reach = enemy->radius + hero->radius + kMargin;
+        const float reach = catchReach(enemy, hero) + kMargin;
         const float pace = enemy->isAlerted ? enemy->runSpeed : enemy->walkSpeed;
         // One that looks round or catches its breath stands; one he is already that near he may leave.
         const bool stands = enemy->isLookingAround || enemy->isRebreathing;

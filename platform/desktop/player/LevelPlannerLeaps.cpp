@@ -25,6 +25,7 @@ constexpr float kLeapClear = 52.f;
 // Out of a leap's way: at most this dear a walk, to a place at least this many tiles from the landing.
 constexpr float kDodgeCost = 4.5f;
 constexpr float kDodgeTiles = 2.2f;
+constexpr float kDodgingTiles = 1.5f;
 // Slow ground holds him back: a dodge onto it counts as this many tiles nearer the landing.
 constexpr float kSlowDodgeTiles = 2.f;
 // Room kept round the bodies of the other enemies on a dodge, when there is room for it.
@@ -76,7 +77,11 @@ std::vector<Leap> leapsAtHim(const GameScene* g) {
         const float crouch = enemy->jumpPending ? std::max(0.f, kCrouchSeconds - enemy->jumpTimer) : 0.f;
         if (speeds.empty()) speeds = heroSpeeds(g);
         const eng::Vec2 then = walkedBy(hero, crouch + flight, paceHere(g, speeds));
-        if (then.distance(landing) < kLeapClear) leaps.push_back({enemy, landing});
+        // A walk that ends well away from the landing is a dodge under way: a new stroke would only halt him.
+        const eng::Vec2 end = walkedBy(hero, 1.f, 1e6f);  // where his walk ends
+        const float t = static_cast<float>(g->tiledMap->tileSize);
+        if (then.distance(landing) < kLeapClear && end.distance(landing) < kDodgingTiles * t)
+            leaps.push_back({enemy, landing});
     }
     return leaps;
 }
@@ -134,9 +139,11 @@ std::optional<Plan> LevelPlanner::dodgePlan(const GameScene* g, const Cell& star
         RoutePlanner planner = buildPlanner(g, false, true, {});
         for (const Actor* enemy : g->enemiesInOrder()) {
             if (enemy->isStunned || enemy->rootNode == nullptr) continue;
-            if (std::any_of(leaps.begin(), leaps.end(), [enemy](const Leap& l) { return l.insect == enemy; }))
-                continue;
-            planner.keepAway(enemy->getPosition(), enemy->radius + hero->radius + spare);
+            // A leap rises only after its first steps: where it starts, it still catches him.
+            const bool leaping =
+                std::any_of(leaps.begin(), leaps.end(), [enemy](const Leap& l) { return l.insect == enemy; });
+            if (leaping && !enemy->jumpPending) continue;
+            planner.keepAway(enemy->getPosition(), catchReach(enemy, hero) + spare);
         }
         if (std::optional<Plan> plan = dodgeOn(planner, g, leaps, start)) return plan;
     }
