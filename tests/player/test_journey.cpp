@@ -127,7 +127,7 @@ TEST(Spending, WhatADeathLeadsTo) {
         AfterDeath expected;
     };
     auto situation = [](int cause, bool token, int wallet, int keys, bool gloves, bool traps,
-                        std::vector<Offer> offers, bool reserve = true) {
+                        std::vector<Offer> offers, bool reserve = true, int replaysLeft = 1) {
         DeathSituation s;
         s.cause = cause;
         s.token = token;
@@ -138,6 +138,7 @@ TEST(Spending, WhatADeathLeadsTo) {
         s.traps = traps;
         s.offers = std::move(offers);
         s.keepReserve = reserve;
+        s.replaysLeft = replaysLeft;
         return s;
     };
     const Case cases[] = {
@@ -154,6 +155,14 @@ TEST(Spending, WhatADeathLeadsTo) {
         {"no shop", situation(DeathCause::Spikes, false, 250, 0, false, true, {}), AfterDeath::Replay},
         {"half the keys and a revive to spare",
          situation(DeathCause::Mummy, false, 150, 2, false, false, withGloves), AfterDeath::BuyRevive},
+        {"half the keys, but two tries left to replay for free",
+         situation(DeathCause::Mummy, false, 250, 2, false, false, withGloves, true, 2), AfterDeath::Replay},
+        {"half the keys and no try left after this one",
+         situation(DeathCause::Mummy, false, 150, 2, false, false, withGloves, true, 0),
+         AfterDeath::BuyRevive},
+        {"one key, no level after it, tries left: the crystals are for this level",
+         situation(DeathCause::Mummy, false, 250, 1, false, false, withGloves, false, 3),
+         AfterDeath::BuyRevive},
         {"half the keys, but the reserve would go",
          situation(DeathCause::Mummy, false, 120, 2, false, false, withGloves), AfterDeath::Replay},
         {"one key of four", situation(DeathCause::Mummy, false, 250, 1, false, false, withGloves),

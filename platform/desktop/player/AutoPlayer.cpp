@@ -181,6 +181,7 @@ void AutoPlayer::handleRevive(GameScene* g, const Aim& aim) {
     situation.keysHeld = g->hero != nullptr ? g->hero->keysCollected : 0;
     situation.keyTotal = g->keysInLevel;
     situation.keepReserve = aim.levelsAhead;
+    situation.replaysLeft = aim.attempts - failures;
     situation.gloves = Utils::sharedUtils()->bonusGloves;
     situation.traps = !itemsWith(g, [](int code) { return isTrap(code) || isLauncher(code); }).empty();
     situation.offers = offers_;

@@ -28,7 +28,9 @@ AfterDeath afterDeath(const DeathSituation& s) {
     if ((byTrap(s.cause) || s.traps) && !s.gloves && find(s.offers, kGloves, s.wallet))
         return AfterDeath::Shop;
     const bool far = s.keepReserve ? 2 * s.keysHeld >= s.keyTotal : true;
-    if (s.keysHeld > 0 && far && s.wallet >= kRevivePrice + (s.keepReserve ? kReserve : 0))
+    // While levels follow, a revive waits for the last tries: a free replay does as well before.
+    const bool lastChance = !s.keepReserve || s.replaysLeft <= 1;
+    if (s.keysHeld > 0 && far && lastChance && s.wallet >= kRevivePrice + (s.keepReserve ? kReserve : 0))
         return AfterDeath::BuyRevive;
     return AfterDeath::Replay;
 }

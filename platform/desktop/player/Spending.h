@@ -2,9 +2,11 @@
 // crystals); a bonus helps every try of the level it is switched on for. So after a death it revives with a
 // token when it has one; in a level with traps or arrows whose shop offers the gloves it can pay for, it
 // goes back to the shop and buys them (traps and arrows do the gloved hero no harm, and a trap that bars
-// the way keeps him waiting where enemies find him); it pays for a revive only when the try had got
-// far (half the keys taken) and the purse keeps the price of the gloves for a later level after it (with
-// no level after it, any key taken is worth a revive); else it plays the level again. In the shop, after a
+// the way keeps him waiting where enemies find him); it pays for a revive only when the try had got far
+// (half the keys taken), the purse keeps the price of the gloves for a later level after it and at most
+// one more try of the level is left (while more are, a free replay does as well and the crystals buy the
+// gloves of later levels); with no level after it, any key taken is worth a revive at any try. Else it
+// plays the level again. In the shop, after a
 // failed try, it buys the bonus that answers how the try ended: the gloves for traps, else the bubble while a
 // revive's price stays in the purse.
 #pragma once
@@ -36,6 +38,7 @@ struct DeathSituation {
     int keysHeld = 0;           // keys the try has taken
     int keyTotal = 0;           // keys of the level
     bool keepReserve = true;    // levels follow that may need the gloves
+    int replaysLeft = 0;        // tries of the level left after this one
     bool gloves = false;        // the gloves are on already
     bool traps = false;         // the level has traps or arrows
     std::vector<Offer> offers;  // the level's shop; empty in a level without one
