@@ -28,6 +28,8 @@ constexpr float kFleeCost = 10.f;
 // it looks elsewhere, for it leaps the moment it turns and sees him.
 constexpr float kLeapReach = 85.f;
 constexpr float kLeaperNear = 100.f;
+// A ghost he does not watch is fled from this near.
+constexpr float kGhostNear = 80.f;
 // An enemy that does not come for him weighs on a refuge as if it were this many tiles farther.
 constexpr float kOtherEnemyTiles = 2.f;
 // A ghost he watches within this many tiles may stand in his way: he turns from it to lure it out.
@@ -106,10 +108,12 @@ std::optional<Plan> LevelPlanner::fleePlan(const GameScene* g, const Cell& start
             }
         }
         if (fire && !coming) continue;
-        const bool leaper = enemy->enemyKind == EnemyKind::Zombie &&
-                            enemy->getPosition().distance(hero->getPosition()) < kLeaperNear;
-        if (huntersOnly && !fire && !leaper && !enemy->isAlerted && !enemy->seesHero && !enemy->isJumping &&
-            !enemy->jumpPending)
+        const float d = enemy->getPosition().distance(hero->getPosition());
+        const bool leaper = enemy->enemyKind == EnemyKind::Zombie && d < kLeaperNear;
+        // A ghost behind his back floats at him while he does not look.
+        const bool ghost = enemy->enemyKind == EnemyKind::Ghost && !enemy->isWatched && d < kGhostNear;
+        if (huntersOnly && !fire && !leaper && !ghost && !enemy->isAlerted && !enemy->seesHero &&
+            !enemy->isJumping && !enemy->jumpPending)
             continue;
         threats.push_back(enemy->getPosition());
         nearest = std::min(nearest, enemy->getPosition().distance(hero->getPosition()));
