@@ -11,7 +11,8 @@
 //   (c) the nearest of the level's 60 patrol waypoints, from a room corner.
 // And on an open hall of the same size (walled border only), where nothing cuts a search short: a chase
 // across it and a failed search over all of it. Printed: the time per search of each, the speed-up and the
-// goal (10 times the reference's speed for (a) and (b)).
+// goal (10 times the reference's speed for (a) and (b)). The game's search runs as it does in play: it
+// leaves its path, and not the lists and cells' scores that only tests ask the map to keep.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

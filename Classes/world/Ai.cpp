@@ -107,27 +107,26 @@ void Ai::findBestWay(const eng::Vec2& target) {
 
 void Ai::takeSearch(bool found, int goal) {
     const SearchGrid& grid = owner->currentMap->searchGrid();
-    // Still-open cells in entry order (the goal, taken out when reached, is not among them), as the plain
-    // open list ends; every touched cell's scores and back link.
-    for (const int i : grid.touched()) {
-        AstarNode* cell = grid.cell(i);
-        cell->gValue = float(grid.g(i));
-        cell->hValue = float(grid.h(i));
-        cell->fValue = cell->gValue + cell->hValue;
-        const int parent = grid.parent(i);
-        cell->parent = parent == SearchGrid::kNone ? nullptr : grid.cell(parent);
-        if (grid.isOpen(i) && !(found && i == goal)) openList.push_back(cell);
+    if (grid.keepsPlainState()) {
+        // Still-open cells in entry order (the goal, taken out when reached, is not among them), as the
+        // plain open list ends; every touched cell's scores and back link.
+        for (const int i : grid.touched()) {
+            AstarNode* cell = grid.cell(i);
+            cell->gValue = float(grid.g(i));
+            cell->hValue = float(grid.h(i));
+            cell->fValue = cell->gValue + cell->hValue;
+            const int parent = grid.parent(i);
+            cell->parent = parent == SearchGrid::kNone ? nullptr : grid.cell(parent);
+            if (grid.isOpen(i) && !(found && i == goal)) openList.push_back(cell);
+        }
+        for (const int i : grid.expanded())
+            closedList.push_back(grid.cell(i));
     }
-    for (const int i : grid.expanded())
-        closedList.push_back(grid.cell(i));
     currentNode = nullptr;
     if (found) {
-        currentNode = goalNode;
-        owner->astarPath.push_back(goalNode);
-        while (currentNode->parent) {
-            currentNode = currentNode->parent;
-            owner->astarPath.push_back(currentNode);
-        }
+        for (int i = goal; i != SearchGrid::kNone; i = grid.parent(i))
+            owner->astarPath.push_back(grid.cell(i));
+        currentNode = owner->astarPath.back();
     }
 }
 

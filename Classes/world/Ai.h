@@ -19,6 +19,8 @@ class Ai {
   public:
     explicit Ai(Actor* owner);
 
+    // The lists of the last search (and the cells' scores and back links it leaves) are written only while
+    // the map's search grid keeps the plain state (SearchGrid::keepPlainState); else they stay empty.
     std::vector<AstarNode*> openList;    // cells still to expand in the last search, in order of entry
     std::vector<AstarNode*> closedList;  // cells expanded in the last search
     AstarNode* goalNode = nullptr;       // the owner's cell in the last search
@@ -27,9 +29,9 @@ class Ai {
 
     // A* from the cell of the pixel point `target` back to the owner's cell (or its searchOrigin's), so the
     // parent links lead the way the owner walks. Writes the path into the owner's astarPath: the owner's cell
-    // first, the target's cell last; empty when there is none. The lists, the cursors and the cells' scores
-    // and back links are those of the plain algorithm; when no way at all joins the two cells the search is
-    // not run and the lists stay empty.
+    // first, the target's cell last; empty when there is none. The cursors, and where kept the lists and the
+    // cells' scores and back links, are those of the plain algorithm; when no way at all joins the two cells
+    // the search is not run and the lists stay empty.
     void findBestWay(const eng::Vec2& target);
     // Removes from openList and returns its cell of smallest fValue (the earliest on a tie); cells at 999999
     // or more never qualify; null when none does. `list` is a copy of openList and is not otherwise used.

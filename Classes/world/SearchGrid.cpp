@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "world/AstarNode.h"
 #include "world/TileKind.h"
@@ -9,6 +10,15 @@
 namespace {
 // Column and row offsets of the eight neighbours, in the loader's order.
 constexpr int kSteps[8][2] = {{-1, 0}, {-1, -1}, {-1, 1}, {1, 0}, {1, -1}, {1, 1}, {0, -1}, {0, 1}};
+
+// Four cells' 32-bit values at once (a vector of the compiler's, as wide as the machine's smallest).
+typedef int32_t Lanes __attribute__((vector_size(16)));
+
+Lanes lanes(const int32_t* at) {
+    Lanes v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
 }  // namespace
 
 void SearchGrid::build(const std::vector<std::vector<AstarNode*>>& grid, int width, int height) {
@@ -18,16 +28,17 @@ void SearchGrid::build(const std::vector<std::vector<AstarNode*>>& grid, int wid
     const size_t size = size_t(width + 2) * size_t(stride_);
     flags_.assign(size, kOutside);
     enterable_.assign(size, 0);
-    openWays_.assign(size, 0);
+    nearWall_.assign(size + kPadding, 0);
     cells_.assign(size, nullptr);
     column_.assign(size, -1);
     row_.assign(size, -1);
-    scratch_.assign(size, Scratch{0, 0, 0, 0});
-    parent_.assign(size, kNone);
+    state_.assign(size, 0);
+    bar_.assign(size + kPadding, kUnreached);
+    h_.assign(size, 0);
+    order_.assign(size, 0);
     touched_.assign(size, 0);
     expanded_.assign(size, 0);
     touchedCount_ = expandedCount_ = 0;
-    stamp_ = 0;
     fromGoal_.assign(size, kDoublingCap);
     // A cell joins a count's list at most once per count it improves to: two per cell is enough.
     countNow_.assign(2 * size, 0);
@@ -39,9 +50,6 @@ void SearchGrid::build(const std::vector<std::vector<AstarNode*>>& grid, int wid
     for (int k = 0; k < 8; ++k) {
         offsets_[k] = kSteps[k][0] * stride_ + kSteps[k][1];
         stepCost_[k] = kSteps[k][0] == 0 || kSteps[k][1] == 0 ? 10 : 14;
-        for (int j = 0; j < 8; ++j)
-            if (kSteps[j][0] == -kSteps[k][0] && kSteps[j][1] == -kSteps[k][1])
-                opposite_[k] = uint8_t(1u << j);
     }
     for (int c = 0; c < width; ++c) {
         for (int r = 0; r < height; ++r) {
@@ -69,6 +77,7 @@ void SearchGrid::updateNeighbourhood(int i) {
         if (!(n & (kWall | kOutside))) enterable = uint8_t(enterable | 1u << k);
     }
     enterable_[size_t(i)] = enterable;
+    nearWall_[size_t(i)] = (f & kNearWall) ? -1 : 0;
 }
 
 void SearchGrid::kindChanged(int column, int row, int oldKind, int newKind) {
@@ -80,26 +89,28 @@ void SearchGrid::kindChanged(int column, int row, int oldKind, int newKind) {
     ++wallChanges_;
 }
 
-void SearchGrid::newStamp() {
-    if (++stamp_ == uint32_t(1) << (32 - kStampShift)) {
-        // Wrapped after millions of searches: no old mark may pass for the new number.
-        for (Scratch& c : scratch_)
-            c.mark = 0;
-        stamp_ = 1;
+void SearchGrid::clearLast() {
+    for (size_t i = 0; i < touchedCount_; ++i) {
+        const size_t c = size_t(touched_[i]);
+        state_[c] = 0;
+        bar_[c] = kUnreached;
     }
+    touchedCount_ = expandedCount_ = 0;
 }
 
 // ---------------------------------------------------------------- the open list
 
-int SearchGrid::popBest() {
-    while (!open_.empty()) {
-        const uint64_t top = open_.pop();
-        const Scratch& c = scratch_[size_t(top & kCellMask)];
-        if ((c.mark & kStateBits) == kOpen && top >> kFShift == c.g + c.h &&
-            (top >> kOrderShift & kCellMask) == c.order)
-            return int(top & kCellMask);
-    }
-    return kNone;
+inline int SearchGrid::popBest() {
+    const int32_t* const bar = bar_.data();
+    const uint32_t* const h = h_.data();
+    uint64_t top = 0;
+    // An entry is current while its cell's score is the one it was queued with: a cell's score only falls,
+    // so each of its entries has another score, and a closed cell's one entry that had it is taken out.
+    const bool any = open_.pop(top, [bar, h](uint64_t e) {
+        const size_t c = size_t(e & kCellMask);
+        return uint32_t(e >> kFShift) == uint32_t(bar[c]) + h[c];
+    });
+    return any ? int(top & kCellMask) : kNone;
 }
 
 // ---------------------------------------------------------------- the search
@@ -180,27 +191,42 @@ bool SearchGrid::certainToFail(int start) {
 // and hopeful if that way comes in under the cut-off.
 template <bool kGiveUp>
 bool SearchGrid::run(int start, int goal) {
-    newStamp();
+    clearLast();
     open_.clear();
     // Raw views of the tables: nothing reallocates during a search, and the compiler need not reload them.
-    const uint8_t* const flags = flags_.data();
     const uint8_t* const enterable = enterable_.data();
-    uint8_t* const open = openWays_.data();
+    const int32_t* const nearWall = nearWall_.data();
     const int16_t* const column = column_.data();
     const int16_t* const row = row_.data();
-    Scratch* const scratch = scratch_.data();
-    int32_t* const parent = parent_.data();
+    uint8_t* const state = state_.data();
+    int32_t* const bar = bar_.data();
+    uint32_t* const hs = h_.data();
+    uint32_t* const orders = order_.data();
     int* const touched = touched_.data();
     int* const expanded = expanded_.data();
+    int offsets[8];
+    int32_t steps[8];
+    for (int k = 0; k < 8; ++k) {
+        offsets[k] = offsets_[k];
+        steps[k] = int32_t(stepCost_[k]);
+    }
+    const int stride = stride_;
     size_t touchedCount = 0, expandedCount = 0;
-    const uint32_t stamp = stamp_ << kStampShift;
     const int goalColumn = column[goal], goalRow = row[goal];
     uint32_t entries = 0;
     int hopeful = kGiveUp ? 1 : 0;
 
-    scratch[start] = {stamp | kOpen | kQueued | (kGiveUp ? kHopeful : 0), 0, 0, entries++};
-    parent[start] = kNone;
-    open[start] = enterable[start];
+    // The eight neighbours as three runs of cells: the column before (rows below, level, above), the
+    // cell's own column and the column after; a lane's weight is the bit of its neighbour in the loader's
+    // order (see kSteps), and 0 for the cell itself and the fourth lane.
+    const Lanes stepBefore = {14, 10, 14, 0}, stepOwn = {10, 0, 10, 0}, stepAfter = {14, 10, 14, 0};
+    const Lanes bitBefore = {1 << 1, 1 << 0, 1 << 2, 0}, bitOwn = {1 << 6, 0, 1 << 7, 0},
+                bitAfter = {1 << 4, 1 << 3, 1 << 5, 0};
+
+    state[start] = kOpen | kQueued | (kGiveUp ? kHopeful : 0);
+    bar[start] = 0;
+    hs[start] = 0;
+    orders[start] = entries++;
     touched[touchedCount++] = start;
     open_.push(uint64_t(start));
 
@@ -209,59 +235,66 @@ bool SearchGrid::run(int start, int goal) {
         if (kGiveUp && hopeful == 0) break;
         const int current = popBest();
         if (current == kNone) break;
-        Scratch& cur = scratch[current];
-        if (kGiveUp && (cur.mark & kHopeful)) --hopeful;
+        if (kGiveUp && (state[current] & kHopeful)) --hopeful;
         if (current == goal) {
             found = true;
             break;
         }
-        cur.mark = stamp | kClosed;
+        state[current] = uint8_t((state[current] & kLinkBits) | kClosed);
         expanded[expandedCount++] = current;
-        const uint32_t gCurrent = cur.g;
+        const int32_t gCurrent = bar[current];
 
-        // The neighbours that are not closed: a cell's set loses each neighbour as that one is expanded.
-        for (unsigned ways = open[current]; ways != 0; ways &= ways - 1) {
-            const int k = __builtin_ctz(ways);
-            const int n = current + offsets_[k];
-            Scratch& c = scratch[n];
-            // The whole tentative cost doubles next to a wall, not only the step: paths keep off the walls.
-            const uint32_t g = (gCurrent + stepCost_[k]) << ((flags[n] & kNearWall) ? 1 : 0);
-            uint32_t newMark;
-            if ((c.mark & kStampMask) == stamp) {
-                open[n] = uint8_t(open[n] & ~opposite_[k]);
-                if (c.g <= g) continue;
-                c.g = g;
-                newMark = c.mark;
-            } else {
-                // First reached now: of its neighbours only this one can be closed (an earlier one would have
-                // reached it first).
-                open[n] = uint8_t(enterable[n] & ~opposite_[k]);
+        // The neighbours a step improves: those not reached yet in this search, and those still open that
+        // the way through this cell makes cheaper. The whole tentative cost doubles next to a wall, not
+        // only the step: paths keep off the walls.
+        unsigned better;
+        {
+            const Lanes gc = {gCurrent, gCurrent, gCurrent, gCurrent};
+            auto improves = [&](int first, const Lanes& step, const Lanes& bit) {
+                const Lanes way = gc + step;
+                const Lanes cost = way + (way & lanes(nearWall + first));
+                return (cost < lanes(bar + first)) & bit;
+            };
+            const Lanes bits = improves(current - stride - 1, stepBefore, bitBefore) |
+                               improves(current - 1, stepOwn, bitOwn) |
+                               improves(current + stride - 1, stepAfter, bitAfter);
+            better = unsigned(bits[0] | bits[1] | bits[2] | bits[3]) & enterable[current];
+        }
+        for (; better != 0; better &= better - 1) {
+            const int k = __builtin_ctz(better);
+            const int n = current + offsets[k];
+            const int32_t way = gCurrent + steps[k];
+            const int32_t g = way + (way & nearWall[n]);
+            uint8_t newState;
+            const uint8_t link = uint8_t(kLinked | k << kWayShift);
+            if (bar[n] == kUnreached) {
                 const int dx = std::abs(column[n] - goalColumn);
                 const int dy = std::abs(row[n] - goalRow);
-                c.h = uint32_t(10 * std::max(dx, dy) + 4 * std::min(dx, dy));
-                c.g = g;
-                c.order = entries++;
-                newMark = stamp | kOpen;
+                hs[n] = uint32_t(10 * std::max(dx, dy) + 4 * std::min(dx, dy));
+                orders[n] = entries++;
+                newState = kOpen | link;
                 touched[touchedCount++] = n;
+            } else {
+                newState = uint8_t((state[n] & (kStateBits | kQueued | kHopeful)) | link);
             }
-            parent[n] = current;
+            bar[n] = g;
             // At or over the cut-off it is never chosen; a later, cheaper way in may still queue it. (A cell
             // once queued only gets cheaper, so it stays under.)
-            const uint32_t f = g + c.h;
+            const uint32_t f = uint32_t(g) + hs[n];
             if (f >= kCutOff) {
-                c.mark = newMark;
+                state[n] = newState;
                 continue;
             }
             if (kGiveUp) {
-                if ((newMark & (kQueued | kHopeful)) == (kQueued | kHopeful)) --hopeful;
-                newMark &= ~kHopeful;
-                if ((uint64_t(g) << doublingsToGoal(n)) + c.h < kCutOff) {
-                    newMark |= kHopeful;
+                if ((newState & (kQueued | kHopeful)) == (kQueued | kHopeful)) --hopeful;
+                newState = uint8_t(newState & ~kHopeful);
+                if ((uint64_t(g) << doublingsToGoal(n)) + hs[n] < kCutOff) {
+                    newState |= kHopeful;
                     ++hopeful;
                 }
             }
-            c.mark = newMark | kQueued;
-            open_.push(uint64_t(f) << kFShift | uint64_t(c.order) << kOrderShift | uint64_t(n));
+            state[n] = uint8_t(newState | kQueued);
+            open_.push(uint64_t(f) << kFShift | uint64_t(orders[n]) << kOrderShift | uint64_t(n));
         }
     }
     touchedCount_ = touchedCount;
@@ -271,7 +304,7 @@ bool SearchGrid::run(int start, int goal) {
 
 int SearchGrid::pathLength(int goal) const {
     int n = 1;
-    for (int i = goal; parent_[size_t(i)] != kNone; i = parent_[size_t(i)])
+    for (int i = goal; parent(i) != kNone; i = parent(i))
         ++n;
     return n;
 }

@@ -15,11 +15,14 @@ class AstarNode;
 // eight neighbour slots at fixed offsets in the loader's neighbour order; each cell's "a wall is among my
 // neighbours" flag and the set of neighbours that can be entered are worked out when the map is built and
 // again only around a cell that changes kind. Scores are integers (every score of the search is a whole
-// number well inside a float's exact range), the open list is a heap on (f, order of entry), an expansion
-// looks only at the neighbours not expanded yet, and the scratch of a search is reused, so a search
-// allocates nothing. The search expands the same cells in the same order with the same scores and ties as
-// the level's plain A* over AstarNode does (see Ai::findBestWay). Whether two cells are joined at all is
-// known from a labelling of the map's parts, kept until a cell changes kind.
+// number well inside a float's exact range), the open list is a heap on (f, order of entry), and an
+// expansion weighs its eight neighbours together, four cells at a time (a way into a neighbour counts when
+// it costs less than the neighbour's bar: its score once reached, the highest before), so that only the
+// neighbours it improves take a branch. The scratch of a search is reused and only what the last search
+// touched is cleared, so a search allocates nothing. The search expands the same cells in the same order
+// with the same scores and ties as the level's plain A* over AstarNode does (see Ai::findBestWay). Whether
+// two cells are joined at all is known from a labelling of the map's parts, kept until a cell changes
+// kind.
 //
 // For the nearest-waypoint choice, which tries many starts toward one goal, the grid can first work out
 // for every cell how many next-to-a-wall cells the cheapest way from it to the goal must enter (each of
@@ -40,6 +43,12 @@ class SearchGrid {
     // The grid index of a cell of the map, and back.
     int index(int column, int row) const { return (column + 1) * stride_ + row + 1; }
     AstarNode* cell(int index) const { return cells_[size_t(index)]; }
+
+    // Whether the searches on this grid also leave what the plain search leaves: the searching Ai's open
+    // and closed lists, and the scores and back links of the level's cells it touched. Off unless asked
+    // for: the game reads only the paths; tests that follow a search step by step turn it on.
+    void keepPlainState(bool keep) { keepsPlainState_ = keep; }
+    bool keepsPlainState() const { return keepsPlainState_; }
 
     // A* from `start` back to `goal` (grid indices of cells of the map). True when it reached the goal.
     bool search(int start, int goal);
@@ -69,33 +78,40 @@ class SearchGrid {
     };
     Cells touched() const { return {touched_.data(), touched_.data() + touchedCount_}; }
     Cells expanded() const { return {expanded_.data(), expanded_.data() + expandedCount_}; }
-    uint32_t g(int index) const { return scratch_[size_t(index)].g; }
-    uint32_t h(int index) const { return scratch_[size_t(index)].h; }
-    int parent(int index) const { return parent_[size_t(index)]; }
-    bool isOpen(int index) const { return (scratch_[size_t(index)].mark & kStateBits) == kOpen; }
+    uint32_t g(int index) const { return uint32_t(bar_[size_t(index)]); }
+    uint32_t h(int index) const { return h_[size_t(index)]; }
+    int parent(int index) const {
+        const uint8_t s = state_[size_t(index)];
+        return (s & kLinked) ? index - offsets_[s >> kWayShift] : kNone;
+    }
+    bool isOpen(int index) const { return (state_[size_t(index)] & kStateBits) == kOpen; }
     // Cells from `goal` back to the start along the back links of the last search (which reached it).
     int pathLength(int goal) const;
 
   private:
     static constexpr uint8_t kOutside = 1, kWall = 2, kNearWall = 4;
-    // A cell's mark: the number of the search that last touched it above four bits of its state in that
-    // search. Its other scratch (scores, entry order, back link) is valid only while the number is current.
-    // What is read for every neighbour (flags, mark and scores) is kept small and together.
-    static constexpr uint32_t kOpen = 1, kClosed = 2, kStateBits = 3;
-    // Queued: under the cut-off, in the heap with its present score. Hopeful (searchOrGiveUp): it may still
-    // lead to the goal under the cut-off.
-    static constexpr uint32_t kQueued = 4, kHopeful = 8;
-    static constexpr int kStampShift = 4;
-    static constexpr uint32_t kStampMask = ~((uint32_t(1) << kStampShift) - 1);
+    // A cell's state in the last search. Queued: under the cut-off, in the open list with its present
+    // score. Hopeful (searchOrGiveUp): it may still lead to the goal under the cut-off. Linked: it has a
+    // back link, to the neighbour in the way numbered from kWayShift up (see kSteps). The scratch of a
+    // search (state, scores, entry order) is valid for the cells it touched; the next search first clears
+    // what the last one touched.
+    static constexpr uint8_t kOpen = 1, kClosed = 2, kStateBits = 3, kQueued = 4, kHopeful = 8, kLinked = 16;
+    static constexpr int kWayShift = 5;
+    static constexpr uint8_t kLinkBits = 0xF0;
+    // A cell's bar: what a way into it must cost less than to count, its score once reached (a closed
+    // cell's score is never beaten: scores taken out of the open list never fall), the highest for a cell
+    // not reached yet.
+    static constexpr int32_t kUnreached = INT32_MAX;
+    static constexpr size_t kPadding = 4;  // slots past the last cell that a run of four may read
     // 10 * 2^17 is over the cut-off: a way that enters 17 next-to-a-wall cells is sure to fail. The goal's
     // table counts up to one more, as a way from a cell counts the goal but not the cell itself.
     static constexpr int kSureToFail = 17;
     static constexpr uint8_t kDoublingCap = kSureToFail + 1;
 
-    // Heap entries are f << 42 | order << 21 | cell: the smallest is the plain search's choice, smallest f
-    // and earliest entry first (f stays under the cut-off, under 2^20; a map has fewer than 2^21 cells). A
-    // cell whose score fell is queued again; its old entry is skipped when it comes up.
-    static constexpr int kOrderShift = 21, kFShift = 42;
+    // Open-list entries are f << 42 | order << 21 | cell: the smallest is the plain search's choice,
+    // smallest f and earliest entry first (f stays under the cut-off, under 2^20; a map has fewer than
+    // 2^21 cells). A cell whose score fell is queued again; its old entry is dropped when it comes up.
+    static constexpr int kOrderShift = 21, kFShift = OpenQueue::kScoreShift;
     static constexpr uint64_t kCellMask = (uint64_t(1) << kOrderShift) - 1;
 
     template <bool kGiveUp>
@@ -105,7 +121,8 @@ class SearchGrid {
     int doublingsToGoal(int n) const;
     // Counts on from the goal, up to `count`, or only until `cell` has its count when one is given.
     void countOn(int count, int cell = kNone);
-    void newStamp();
+    // Clears the scratch of the cells the last search touched.
+    void clearLast();
     // The queued cell of smallest key, or kNone.
     int popBest();
     // The cell's next-to-a-wall flag and the set of its neighbours that can be entered.
@@ -114,21 +131,17 @@ class SearchGrid {
     int width_ = 0, height_ = 0, stride_ = 0;
     int offsets_[8] = {};
     uint32_t stepCost_[8] = {};
-    uint8_t opposite_[8] = {};  // the bit of the way back
     std::vector<uint8_t> flags_;
     std::vector<uint8_t> enterable_;  // bit k: the neighbour at offsets_[k] is in the map and no wall
-    std::vector<uint8_t> openWays_;   // in a search: the enterable neighbours not yet expanded
+    std::vector<int32_t> nearWall_;   // all bits set for a cell next to a wall: a step into it doubles
     std::vector<AstarNode*> cells_;
     std::vector<int16_t> column_, row_;
-    struct Scratch {
-        uint32_t mark;
-        uint32_t g;
-        uint32_t h;
-        uint32_t order;  // entry into the open list
-    };
-    std::vector<Scratch> scratch_;
-    std::vector<int32_t> parent_;
-    uint32_t stamp_ = 0;
+    // The scratch of a search, per cell, each in a table of its own so that the bars of a cell's eight
+    // neighbours are read three at a time (its column and the two beside it are each three cells in a
+    // row). The tables read that way run on past the last cell by a few slots that no search uses.
+    std::vector<uint8_t> state_;
+    std::vector<int32_t> bar_;
+    std::vector<uint32_t> h_, order_;  // order: entry into the open list
     OpenQueue open_;
     std::vector<int> touched_, expanded_;  // one slot per cell; the last search's first counts are valid
     size_t touchedCount_ = 0, expandedCount_ = 0;
@@ -146,4 +159,5 @@ class SearchGrid {
     // `partWalls_`.
     std::vector<int32_t> part_;
     uint32_t partWalls_ = UINT32_MAX;
+    bool keepsPlainState_ = false;
 };

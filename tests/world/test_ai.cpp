@@ -29,6 +29,7 @@ class AiPaths : public ::testing::Test {
                  std::pair<int, int> target) {
         map_ = std::make_unique<TiledMap>();
         loadGrid(*map_, rows);
+        map_->searchGrid().keepPlainState(true);  // the cells' scores and the lists are looked at
         actor_ = std::make_unique<BareActor>(map_.get());
         actor_->moveToCell(owner.first, owner.second);
         actor_->ai = std::make_unique<Ai>(actor_.get());

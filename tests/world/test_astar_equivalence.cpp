@@ -1,8 +1,8 @@
 // The game's path search against the plain one of reference_astar.h, on many random grids and on the
 // benchmark level, with cell kinds changed between searches (barriers, fed doors): the same paths cell for
 // cell, and the same waypoint choice with the same path and route order. Where a way exists at all, the
-// search also leaves the same scores, back links, lists and cursors as the plain one; where none does, it
-// is not run and leaves its lists empty.
+// search also leaves the same cursors and, on a map asked to keep the plain state, the same scores, back
+// links and lists as the plain one; where none does, it is not run and leaves its lists empty.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -120,8 +120,9 @@ void expectSameCells(const TiledMap& fast, const TiledMap& plain, const referenc
             ASSERT_FALSE(a->inOpenList || a->inClosedList);
 }
 
-// One search by each, from `origin` to `target`: the same path; the same lists and cells' state when a way
-// exists, empty lists when none does. Counts the outcomes.
+// One search by each, from `origin` to `target`: the same path and cursors; where a way exists, the same
+// lists and cells' state when the fast map keeps the plain state, else empty lists; empty lists when no way
+// exists. Counts the outcomes.
 struct Outcomes {
     int found = 0, failedAtTheCutOff = 0, noWay = 0;
 };
@@ -133,10 +134,15 @@ void compareSearch(TiledMap& fast, TiledMap& plain, BareActor& actor, reference:
     ASSERT_EQ(index(fast, actor.ai->goalNode), index(plain, reference.goalNode));
     const AstarNode* from = reference::Search::cellAt(plain, target);
     if (anyWay(from, reference.goalNode)) {
-        ASSERT_EQ(indices(fast, actor.ai->openList), indices(plain, reference.openList));
-        ASSERT_EQ(indices(fast, actor.ai->closedList), indices(plain, reference.closedList));
         ASSERT_EQ(index(fast, actor.ai->currentNode), index(plain, reference.currentNode));
-        if (cells) expectSameCells(fast, plain, reference, expected);
+        if (fast.searchGrid().keepsPlainState()) {
+            ASSERT_EQ(indices(fast, actor.ai->openList), indices(plain, reference.openList));
+            ASSERT_EQ(indices(fast, actor.ai->closedList), indices(plain, reference.closedList));
+            if (cells) expectSameCells(fast, plain, reference, expected);
+        } else {
+            ASSERT_TRUE(actor.ai->openList.empty());
+            ASSERT_TRUE(actor.ai->closedList.empty());
+        }
         (expected.empty() ? counts.failedAtTheCutOff : counts.found)++;
     } else {
         ASSERT_TRUE(expected.empty());
@@ -155,6 +161,7 @@ TEST(AstarEquivalence, SameResultsAsThePlainSearchOnRandomGrids) {
         TiledMap fast, plain;
         ASSERT_TRUE(load(fast, random.level));
         ASSERT_TRUE(load(plain, random.level));
+        fast.searchGrid().keepPlainState(true);
         BareActor actor(&fast);
         actor.ai = std::make_unique<Ai>(&actor);
         reference::Search reference;
@@ -203,6 +210,7 @@ TEST(AstarEquivalence, SameWaysAsThePlainSearchOnTheBenchLevel) {
         const eng::Vec2 target = roomPoint(level.rooms[rng() % level.rooms.size()]);
         actor.searchOrigin.reset();
         actor.moveTo(origin);
+        fast.searchGrid().keepPlainState(search % 2 == 0);  // the game's way every other search
         compareSearch(fast, plain, actor, reference, origin, target, search % 20 == 0, counts);
     }
     EXPECT_GT(counts.found, 80) << counts.found;
