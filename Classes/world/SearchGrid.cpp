@@ -33,6 +33,7 @@ void SearchGrid::build(const std::vector<std::vector<AstarNode*>>& grid, int wid
     column_.assign(size, -1);
     row_.assign(size, -1);
     state_.assign(size, 0);
+    place_.assign(size, 0);
     bar_.assign(size + kPadding, kUnreached);
     h_.assign(size, 0);
     order_.assign(size, 0);
@@ -101,16 +102,7 @@ void SearchGrid::clearLast() {
 // ---------------------------------------------------------------- the open list
 
 inline int SearchGrid::popBest() {
-    const int32_t* const bar = bar_.data();
-    const uint32_t* const h = h_.data();
-    uint64_t top = 0;
-    // An entry is current while its cell's score is the one it was queued with: a cell's score only falls,
-    // so each of its entries has another score, and a closed cell's one entry that had it is taken out.
-    const bool any = open_.pop(top, [bar, h](uint64_t e) {
-        const size_t c = size_t(e & kCellMask);
-        return uint32_t(e >> kFShift) == uint32_t(bar[c]) + h[c];
-    });
-    return any ? int(top & kCellMask) : kNone;
+    return open_.empty() ? kNone : int(open_.pop(place_.data()) & kCellMask);
 }
 
 // ---------------------------------------------------------------- the search
@@ -202,6 +194,7 @@ bool SearchGrid::run(int start, int goal) {
     int32_t* const bar = bar_.data();
     uint32_t* const hs = h_.data();
     uint32_t* const orders = order_.data();
+    int32_t* const places = place_.data();
     int* const touched = touched_.data();
     int* const expanded = expanded_.data();
     int offsets[8];
@@ -228,7 +221,7 @@ bool SearchGrid::run(int start, int goal) {
     hs[start] = 0;
     orders[start] = entries++;
     touched[touchedCount++] = start;
-    open_.push(uint64_t(start));
+    open_.push(uint64_t(start), places);
 
     bool found = false;
     for (;;) {
@@ -293,8 +286,13 @@ bool SearchGrid::run(int start, int goal) {
                     ++hopeful;
                 }
             }
+            const uint64_t entry = uint64_t(f) << kFShift | uint64_t(orders[n]) << kOrderShift | uint64_t(n);
+            if (newState & kQueued) {
+                open_.lower(entry, places);
+            } else {
+                open_.push(entry, places);
+            }
             state[n] = uint8_t(newState | kQueued);
-            open_.push(uint64_t(f) << kFShift | uint64_t(orders[n]) << kOrderShift | uint64_t(n));
         }
     }
     touchedCount_ = touchedCount;

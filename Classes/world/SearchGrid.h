@@ -90,11 +90,11 @@ class SearchGrid {
 
   private:
     static constexpr uint8_t kOutside = 1, kWall = 2, kNearWall = 4;
-    // A cell's state in the last search. Queued: under the cut-off, in the open list with its present
-    // score. Hopeful (searchOrGiveUp): it may still lead to the goal under the cut-off. Linked: it has a
-    // back link, to the neighbour in the way numbered from kWayShift up (see kSteps). The scratch of a
-    // search (state, scores, entry order) is valid for the cells it touched; the next search first clears
-    // what the last one touched.
+    // A cell's state in the last search. Queued: its score has been under the cut-off; it is in the open
+    // list with its present score until taken out. Hopeful (searchOrGiveUp): it may still lead to the goal
+    // under the cut-off. Linked: it has a back link, to the neighbour in the way numbered from kWayShift up
+    // (see kSteps). The scratch of a search (state, scores, entry order) is valid for the cells it touched;
+    // the next search first clears what the last one touched.
     static constexpr uint8_t kOpen = 1, kClosed = 2, kStateBits = 3, kQueued = 4, kHopeful = 8, kLinked = 16;
     static constexpr int kWayShift = 5;
     static constexpr uint8_t kLinkBits = 0xF0;
@@ -110,8 +110,8 @@ class SearchGrid {
 
     // Open-list entries are f << 42 | order << 21 | cell: the smallest is the plain search's choice,
     // smallest f and earliest entry first (f stays under the cut-off, under 2^20; a map has fewer than
-    // 2^21 cells). A cell whose score fell is queued again; its old entry is dropped when it comes up.
-    static constexpr int kOrderShift = 21, kFShift = OpenQueue::kScoreShift;
+    // 2^21 cells). A cell whose score falls keeps its order of entry, and its entry is lowered in place.
+    static constexpr int kOrderShift = OpenQueue::kCellBits, kFShift = OpenQueue::kScoreShift;
     static constexpr uint64_t kCellMask = (uint64_t(1) << kOrderShift) - 1;
 
     template <bool kGiveUp>
@@ -142,6 +142,7 @@ class SearchGrid {
     std::vector<uint8_t> state_;
     std::vector<int32_t> bar_;
     std::vector<uint32_t> h_, order_;  // order: entry into the open list
+    std::vector<int32_t> place_;       // where a queued cell's entry stands in the open list
     OpenQueue open_;
     std::vector<int> touched_, expanded_;  // one slot per cell; the last search's first counts are valid
     size_t touchedCount_ = 0, expandedCount_ = 0;

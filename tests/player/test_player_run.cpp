@@ -133,6 +133,39 @@ TEST_F(PlayerRun, TheBuiltInPlayerOpensTheWayStepByStep) {
     }
 }
 
+// Levels where an insect comes for him, won by the built-in player at the first try, whatever the seed.
+TEST_F(PlayerRun, TheBuiltInPlayerOutwitsTheInsects) {
+    struct Case {
+        const char* fixture;
+        const char* level;
+        const char* what;
+    };
+    const Case cases[] = {
+        // It patrols across his way, sees him, runs at him and leaps: he is not where it lands.
+        {"lev2-3", "2-4", "a leap dodged"},
+    };
+    std::vector<std::string> paths{tempDir()};
+    for (const std::string& path : eng::FileUtils::defaultSearchPaths())
+        paths.push_back(path);
+    eng::FileUtils::getInstance()->setSearchPaths(paths);
+    for (const Case& c : cases) {
+        for (const char* seed : {"1", "2", "3"}) {
+            SCOPED_TRACE(std::string(c.what) + ", seed " + seed);
+            writeLevel(std::string(c.fixture) + ".txt", c.fixture, 768, 480);
+            player::PlayerOptions options;
+            std::string error;
+            ASSERT_TRUE(player::parsePlayerOptions(
+                {"--levels", c.level, "--attempts", "1", "--seed", seed, "--no-progress"}, options, error));
+            std::ostringstream out;
+            std::ostringstream err;
+            player::PlayerLoop loop(options, out, err);
+            EXPECT_EQ(loop.run(), 0) << out.str() << err.str();
+            ASSERT_EQ(loop.reports().size(), 1u) << out.str();
+            EXPECT_EQ(loop.reports().front().result, player::LevelResult::Won) << out.str();
+        }
+    }
+}
+
 TEST_F(PlayerRun, AScriptThatCannotBeReadStopsTheRunBeforeItStarts) {
     const std::string script = tempDir() + "bad.script";
     std::ofstream(script) << "0.5 down 10 10\n0.4 up 10 10\n";

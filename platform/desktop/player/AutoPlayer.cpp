@@ -152,6 +152,7 @@ void AutoPlayer::play(GameScene* g, const Aim& aim) {
     }
     planner_.setFailures(failures);
     planner_.setGemHunt(aim.is(ErrandKind::Stars));
+    planner_.setImpatient(now_ - lastProgress_ > kPatienceSeconds);
     const bool down = hero->isDying || hero->isDead || hero->isCaught;
     if (down && !downNoted_) planner_.rememberDeath(hero->getPosition());
     downNoted_ = down;
@@ -241,7 +242,7 @@ void AutoPlayer::giveUp(GameScene* g) {
 bool AutoPlayer::routeDue(const GameScene* g) const {
     if (now_ - finger_.strokeEnded() < 0.1) return false;  // the hero starts walking a frame after the stroke
     const MainActor* hero = g->hero.get();
-    if (standing(hero) || hero->isHiding) return true;
+    if (standing(hero) || hero->isHiding || planner_.leapComing(g)) return true;
     if (now_ - finger_.strokeEnded() >= kSafetySeconds && !planner_.routeSafe(g)) return true;
     if (now_ - finger_.strokeEnded() >= kReplanSeconds && hero->routeQueue.empty()) return true;
     if (now_ - finger_.strokeEnded() < kThreatReplanSeconds || hero->isImmortal) return false;
@@ -429,7 +430,7 @@ void AutoPlayer::drawRoute(GameScene* g) {
     const MainActor* hero = g->hero.get();
     // A stroke only starts on the hero, and he must be on the screen for it.
     if (!onScreen(toScreen(g->levelLayer, hero->getPosition()), 4.f)) return;
-    if (now_ < nextPlan_) return;
+    if (now_ < nextPlan_ && !planner_.leapComing(g)) return;
     std::optional<Plan> plan = planner_.makePlan(g, now_);
     // Already on the goal's cell but not touching it: the last step goes onto the object itself.
     if (plan && plan->cells.size() == 1 && plan->finish) plan->cells.push_back(plan->cells.front());
@@ -446,7 +447,9 @@ void AutoPlayer::drawRoute(GameScene* g) {
     const RoutePlanner cells(0, 0, g->tiledMap->tileSize);  // only for the cells' points
     std::vector<eng::Vec2> points = strokeFor(g, *plan, cells);
     // Only as far as he can walk it safely, as the drawer will lay it.
-    points.resize(std::min(points.size(), safeLength(g, points, !plan->finish.has_value())));
+    // A dodge is planned round what lies and comes and goes now, and standing is worse than any of it.
+    if (plan->what != "dodge")
+        points.resize(std::min(points.size(), safeLength(g, points, !plan->finish.has_value())));
     // Another plan instead, drawn as far as he can walk it safely (a stroke that ends on no object).
     const auto instead = [&](std::optional<Plan> other) {
         if (!other) return;
@@ -456,7 +459,7 @@ void AutoPlayer::drawRoute(GameScene* g) {
     };
     // No safe way on: out of the way of what is near, rather than standing there; at least out of harm's
     // way.
-    if (points.size() < 2 && plan->what != "flee") instead(planner_.stepAside(g));
+    if (points.size() < 2 && plan->what != "flee" && plan->what != "dodge") instead(planner_.stepAside(g));
     if (points.size() < 2) instead(planner_.outOfHarm(g));
     if (points.size() < 2) {
         eng::log("player: %.2f s, hero at (%.0f, %.0f): %s, the drawn way is not safe now", now_,

@@ -33,6 +33,8 @@ class AutoPlayer {
     static constexpr double kStallSeconds = 60.0;
     // Seconds without taking a key, gem or sandwich after which a try is given up.
     static constexpr double kNoItemSeconds = 120.0;
+    // Seconds without progress after which the planner takes chances it waited for in vain.
+    static constexpr double kPatienceSeconds = 20.0;
 
     explicit AutoPlayer(Finger& finger);
 

@@ -160,7 +160,7 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
     }
     if (!enemies) return planner;
     // The hero keeps ahead of every enemy that comes for him.
-    planner.setDeadlines(chaserDeadlines(g), heroSpeed, kChaseSlack);
+    planner.setDeadlines(chaserDeadlines(g, !impatient_), heroSpeeds(g), kChaseSlack);
     for (const eng::Vec2& at : deaths_)
         planner.addDanger(at, kDeathTiles * t, kDeathCost);
     TiledMap* grid = g->tiledMap.get();
@@ -169,7 +169,7 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
         if (enemy->isStunned || enemy->rootNode == nullptr) continue;
         if (!enemy->rootNode->isVisible() && enemy->enemyKind != EnemyKind::FireMummy) continue;
         const eng::Vec2 at = enemy->getPosition();
-        const float reach = enemy->radius + hero->radius;
+        const float reach = catchReach(enemy, hero);
         const bool hunting = enemy->isAlerted || enemy->seesHero || enemy->isJumping || enemy->jumpPending;
         planner.keepAway(at, reach + 2 * kMargin + (hunting ? t / 2 : 0.f));
         planner.addDanger(at, (hunting ? 7.f : 5.f) * t, hunting ? 14.f : 9.f);
@@ -222,8 +222,9 @@ std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const
     s.start = s.planner.nearestCell(hero->getPosition());
     if (wallAt(map, s.start.x, s.start.y)) s.start = s.planner.cellOf(hero->getPosition());
 
-    // An enemy on his heels comes first.
+    // An insect's leap comes first, then an enemy on his heels.
     if (!immortal) {
+        if (std::optional<Plan> away = dodgePlan(g, s.start)) return away;
         if (std::optional<Plan> away = fleePlan(g, s.start, true)) return away;
     }
     // Cells where strokes lately got him nowhere.
@@ -243,7 +244,7 @@ std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const
     if (std::optional<Plan> plan = mainWay(s, failures_ < kGemTries, gemHunt_)) return plan;
     // No way on that keeps out of the fire: at least out of a fire about to burn where he stands.
     if (!immortal) {
-        if (std::optional<Plan> away = dodgePlan(g, s.start)) return away;
+        if (std::optional<Plan> away = fireDodgePlan(g, s.start)) return away;
     }
 
     // The way shut for good is judged without the enemies and what comes and goes, which move on.
@@ -254,7 +255,8 @@ std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const
         teleportWay(*this, s, best);
         reaperWay(*this, s, best);
         if (best.plan) return best.plan;
-        return fleePlan(g, s.start, false);
+        if (std::optional<Plan> away = fleePlan(g, s.start, false)) return away;
+        return outOfTheMud(g, s.start);
     }
 
     // The way is open but something that moves is in it: go as far along it as is safe now and wait there.
@@ -274,6 +276,7 @@ std::optional<Plan> LevelPlanner::makePlan(const GameScene* g, double now) const
     // Nowhere to go on: stand, or step out of the way of an enemy that comes for him. A ghost he watches
     // stands in the way for ever: turn from it, so that it follows him out of the way.
     if (std::optional<Plan> away = fleePlan(g, s.start, false)) return away;
+    if (std::optional<Plan> out = outOfTheMud(g, s.start)) return out;
     return lurePlan(g, s.start);
 }
 

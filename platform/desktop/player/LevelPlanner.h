@@ -52,6 +52,9 @@ class LevelPlanner {
     void setFailures(int failures) { failures_ = failures; }
     // The level is played for its stars: every gem is a goal, the keys no dearer.
     void setGemHunt(bool hunt) { gemHunt_ = hunt; }
+    // He has waited long for a chance that does not come: slow ground is crossed while the enemies that could
+    // come for him there do not.
+    void setImpatient(bool impatient) { impatient_ = impatient; }
     // The hero was caught or killed here: later plans, this try and the next, give the place a wide berth,
     // so that a replay does not walk into the same end.
     void rememberDeath(const eng::Vec2& at) { deaths_.push_back(at); }
@@ -69,6 +72,8 @@ class LevelPlanner {
     // The route the hero walks now meets no trap while it is up, no fire, and crosses no arrow lane while
     // an arrow may come.
     bool routeSafe(const GameScene* g) const;
+    // An insect crouches or leaps at him, and his walk does not take him clear of where it lands.
+    bool leapComing(const GameScene* g) const;
     // He may stand at the level point for as long as it takes: in no arrow's lane, on no trap.
     bool standSafe(const GameScene* g, const eng::Vec2& p) const;
     // How many of the corners (level points, walked in turn from where the hero stands) he can walk to
@@ -82,8 +87,13 @@ class LevelPlanner {
                               const std::vector<const Items*>& exempt) const;
 
   private:
+    // Out of the place where an insect that leaps at him lands, away from it, by a short walk.
+    std::optional<Plan> dodgePlan(const GameScene* g, const Cell& start) const;
     // A plan that takes him away from the enemies near him (only those that hunt him, if asked).
     std::optional<Plan> fleePlan(const GameScene* g, const Cell& start, bool huntersOnly) const;
+    // Standing on slow ground, where any enemy that turns his way would catch him: the nearest way onto
+    // ground where he walks at his own pace again, away from the enemies.
+    std::optional<Plan> outOfTheMud(const GameScene* g, const Cell& start) const;
     // A plan that takes him away from the ghosts he watches nearby, so that they follow him.
     std::optional<Plan> lurePlan(const GameScene* g, const Cell& start) const;
     // The way to the cell nearby that lies farthest from the threats (more than a tile farther than
@@ -94,9 +104,10 @@ class LevelPlanner {
     // Out of the way of a fire about to burn where he stands: to the nearest place he gets to while no fire
     // burns on the way, and where none burns for a while; a place beside a wall counts at the wall's edge,
     // where the drawer puts him when the finger goes into the wall. Nothing when no fire comes.
-    std::optional<Plan> dodgePlan(const GameScene* g, const Cell& start) const;
-    // The dodge's place and way, found in `planner`.
-    std::optional<Plan> dodgeWith(const GameScene* g, const Cell& start, const RoutePlanner& planner) const;
+    std::optional<Plan> fireDodgePlan(const GameScene* g, const Cell& start) const;
+    // The fire dodge's place and way, found in `planner`.
+    std::optional<Plan> fireDodgeWith(const GameScene* g, const Cell& start,
+                                      const RoutePlanner& planner) const;
     // A cell where the hero may stand and wait: clear of every trap, arrow lane, enemy and fire.
     bool safeToWait(const GameScene* g, const RoutePlanner& planner, const Cell& cell) const;
 
@@ -105,6 +116,7 @@ class LevelPlanner {
     std::vector<eng::Vec2> deaths_;               // level points where tries ended
     int failures_ = 0;
     bool gemHunt_ = false;
+    bool impatient_ = false;
 };
 
 }  // namespace player

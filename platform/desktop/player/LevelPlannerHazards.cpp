@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "level/GameScene.h"
+#include "player/Chasers.h"
 #include "player/FireAhead.h"
 #include "player/HazardClock.h"
 #include "player/LevelPlannerParts.h"
@@ -70,6 +71,8 @@ void keepOffBodies(RoutePlanner& planner, const GameScene* g) {
 }  // namespace
 
 bool LevelPlanner::safeToWait(const GameScene* g, const RoutePlanner& planner, const Cell& cell) const {
+    // Slow ground is crossed, never waited on: whatever turns up there catches him.
+    if (slowUnderfoot(*g->tiledMap, cell.x, cell.y)) return false;
     const eng::Vec2 p = planner.walkedPoint(cell);
     const float t = static_cast<float>(planner.tileSize());
     const bool gloves = Utils::sharedUtils()->bonusGloves;
@@ -88,7 +91,10 @@ bool LevelPlanner::safeToWait(const GameScene* g, const RoutePlanner& planner, c
         }
     }
     for (const Actor* enemy : g->enemiesInOrder())
-        if (!enemy->isStunned && p.distance(enemy->getPosition()) < 3.f * t) return false;
+        // A stunned insect wakes, looks round and leaps at once at a hero beside it.
+        if ((!enemy->isStunned || enemy->enemyKind == EnemyKind::Zombie) &&
+            p.distance(enemy->getPosition()) < 3.f * t)
+            return false;
     // Not where an emitter is about to light its fire, nor beside a fire: it spreads to the side cells of
     // wherever its emitter goes.
     const std::vector<Cell> lit = litCells(g, 0.0, kFireWaitAhead);
@@ -105,7 +111,7 @@ bool LevelPlanner::safeToWait(const GameScene* g, const RoutePlanner& planner, c
     return true;
 }
 
-std::optional<Plan> LevelPlanner::dodgePlan(const GameScene* g, const Cell& start) const {
+std::optional<Plan> LevelPlanner::fireDodgePlan(const GameScene* g, const Cell& start) const {
     const TiledMap& map = *g->tiledMap;
     const MainActor* hero = g->hero.get();
     const std::vector<Cell> coming = litCells(g, 0.0, kDodgeAhead);
@@ -113,14 +119,14 @@ std::optional<Plan> LevelPlanner::dodgePlan(const GameScene* g, const Cell& star
     if (std::find(coming.begin(), coming.end(), under) == coming.end()) return std::nullopt;
     // Not into the arms of an enemy: his ways and sight weigh as on any walk, as long as that leaves a
     // place to go to.
-    if (std::optional<Plan> plan = dodgeWith(g, start, buildPlanner(g, true, true, {}))) return plan;
+    if (std::optional<Plan> plan = fireDodgeWith(g, start, buildPlanner(g, true, true, {}))) return plan;
     RoutePlanner planner = buildPlanner(g, false, true, {});
     keepOffBodies(planner, g);
-    return dodgeWith(g, start, planner);
+    return fireDodgeWith(g, start, planner);
 }
 
-std::optional<Plan> LevelPlanner::dodgeWith(const GameScene* g, const Cell& start,
-                                            const RoutePlanner& planner) const {
+std::optional<Plan> LevelPlanner::fireDodgeWith(const GameScene* g, const Cell& start,
+                                                const RoutePlanner& planner) const {
     const TiledMap& map = *g->tiledMap;
     const MainActor* hero = g->hero.get();
     const float t = static_cast<float>(map.tileSize);
@@ -298,13 +304,30 @@ size_t LevelPlanner::safeCorners(const GameScene* g, const std::vector<eng::Vec2
     for (const Actor* enemy : g->enemiesInOrder()) {
         if (enemy->isStunned || enemy->rootNode == nullptr || enemy->enemyKind == EnemyKind::FireMummy)
             continue;
-        const float reach = enemy->radius + hero->radius + kMargin;
         const eng::Vec2 from = enemy->getPosition();
+        if (enemy->enemyKind == EnemyKind::Zombie && (enemy->isJumping || enemy->jumpPending) &&
+            enemy->targetPoint) {
+            // A leap flies over him and catches him only where it lands, with its reach doubled.
+            const eng::Vec2 landing = *enemy->targetPoint;
+            const float reach = catchReach(enemy, hero) + kMargin;
+            const double lands = (enemy->jumpPending ? kCrouchSeconds : 0.0) +
+                                 from.distance(landing) / std::max(enemy->jumpSpeed, 1.f);
+            for (const Sample& sample : ahead)
+                if (sample.when > lands - kLandingWindow && sample.when < lands + kLandingWindow &&
+                    sample.p.distance(landing) < reach)
+                    cut(sample);
+            continue;
+        }
+        const float reach = catchReach(enemy, hero) + kMargin;
         const float pace = enemy->isAlerted ? enemy->runSpeed : enemy->walkSpeed;
+        // One that looks round or catches its breath stands; one he is already that near he may leave.
+        const bool stands = enemy->isLookingAround || enemy->isRebreathing;
+        const float already = hero->getPosition().distance(from);
         for (const Sample& sample : ahead) {
             if (sample.when > kEnemyWalkAhead) break;
             eng::Vec2 at = from;
-            if (enemy->targetPoint && enemy->enemyKind != EnemyKind::Ghost) {
+            if (stands && already < reach && sample.p.distance(from) >= already) continue;
+            if (enemy->targetPoint && enemy->enemyKind != EnemyKind::Ghost && !stands) {
                 const eng::Vec2 to = *enemy->targetPoint;
                 const float length = from.distance(to);
                 if (length > 0)

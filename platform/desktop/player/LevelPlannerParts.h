@@ -19,6 +19,10 @@ namespace player::planning {
 inline constexpr float kMargin = 6.f;
 inline constexpr float kFireWalkAhead = 2.f;   // seconds of an emitter's walk kept away from
 inline constexpr double kFireWaitAhead = 4.0;  // a place to wait or flee to stays out of the fire this long
+// An insect crouches this long before it leaps (the game's figure); the leap catches him where it lands,
+// within this long of its landing.
+inline constexpr float kCrouchSeconds = 0.2f;
+inline constexpr double kLandingWindow = 0.15;
 
 // What every part of a plan looks at: the level, the hero's cell, the goals and two views of the level. The
 // scene, the map and the hero are borrowed for the one plan.

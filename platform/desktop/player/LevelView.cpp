@@ -7,6 +7,7 @@
 #include "level/GameScene.h"
 #include "world/Actor.h"
 #include "world/DoorSide.h"
+#include "world/EnemyKind.h"
 #include "world/Items.h"
 #include "world/ObjectCode.h"
 #include "world/TileKind.h"
@@ -125,6 +126,10 @@ eng::Vec2 finishPoint(const TiledMap& map, const eng::Vec2& at) {
     if (left && !right) p.x -= kIntoWall;
     if (right && !left) p.x += t + kIntoWall;
     return p;
+}
+
+float catchReach(const Actor* enemy, const Actor* hero) {
+    return (enemy->enemyKind == EnemyKind::Zombie ? 2.f : 1.f) * enemy->radius + hero->radius;
 }
 
 bool standing(const Actor* hero) {

@@ -47,6 +47,9 @@ Cell entryCell(const Items* door, int tileSize);
 std::optional<Cell> tubeExitCell(const Items* door, const TiledMap& map);
 // Where to draw the last point of a route that ends on an object at `at` (see the .cpp).
 eng::Vec2 finishPoint(const TiledMap& map, const eng::Vec2& at);
+// How near an enemy catches the hero, centre to centre: an insect's reach is twice its body, on the ground
+// as in a leap.
+float catchReach(const Actor* enemy, const Actor* hero);
 // The hero stands: no walk, or his walk has come to its end (he keeps the last point as his target).
 bool standing(const Actor* hero);
 // The unit step of a launcher's arrow.

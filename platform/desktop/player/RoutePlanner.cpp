@@ -137,10 +137,12 @@ void RoutePlanner::addDanger(const eng::Vec2& centre, float radius, float cost) 
     }
 }
 
-void RoutePlanner::setDeadlines(std::vector<float> deadlines, float speed, float slack) {
+void RoutePlanner::setDeadlines(std::vector<float> deadlines, std::vector<float> speeds, float slack) {
     if (deadlines.size() != blocked_.size()) deadlines.clear();
     deadline_ = std::move(deadlines);
-    speed_ = std::max(speed, 1.f);
+    pace_.assign(deadline_.size(), 1.f);
+    for (size_t i = 0; i < pace_.size() && i < speeds.size(); ++i)
+        pace_[i] = 1.f / std::max(speeds[i], 1.f);
     slack_ = slack;
 }
 
@@ -233,11 +235,12 @@ RoutePlanner::Search RoutePlanner::search(const Cell& from, const std::vector<fl
     Search s;
     s.best.assign(blocked_.size(), kUnreachable);
     s.cameFrom.assign(blocked_.size(), -1);
-    // The walked length to each cell along its cheapest path, for the chasers' deadlines; the seconds he
-    // takes to get there at the pace of each tile, for the shut times.
+    // The seconds he takes to each cell along its cheapest path, for the chasers' deadlines: half a step on
+    // the cell he leaves, half on the one he enters, each at its own pace; the same at the pace of each
+    // tile, for the shut times.
     std::vector<float> walked(deadline_.empty() ? 0 : blocked_.size(), 0.f);
     std::vector<float> paced(shutFirst_.empty() ? 0 : blocked_.size(), 0.f);
-    const float secondsPerStep = static_cast<float>(tileSize_) / speed_;
+    const float halfTile = 0.5f * static_cast<float>(tileSize_);
     // Cost first, then cell index: equal costs always come out in the same order.
     using Entry = std::pair<float, uint32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
@@ -273,15 +276,19 @@ RoutePlanner::Search RoutePlanner::search(const Cell& from, const std::vector<fl
             // The first step may leave a place that is kept away from: the hero is there already.
             if (!stepAllowed(cell, d, cell != from)) continue;
             const float step = isDiagonal(d) ? kDiagonal : 1.f;
-            // A chaser would be there first.
-            if (!walked.empty() && (walked[at] + step) * secondsPerStep + slack_ >= deadline_[n]) continue;
+            float arrival = 0;
+            if (!walked.empty()) {
+                arrival = walked[at] + step * halfTile * (pace_[at] + pace_[n]);
+                // A chaser would be there first.
+                if (arrival + slack_ >= deadline_[n]) continue;
+            }
             // It burns while he would pass.
             if (!paced.empty() && shutAt(n, paced[at] + stepSeconds(at, n, step))) continue;
             const float total = costSoFar + step + cost_[n];
             if (total < s.best[n]) {
                 s.best[n] = total;
                 s.cameFrom[n] = static_cast<int32_t>(at);
-                if (!walked.empty()) walked[n] = walked[at] + step;
+                if (!walked.empty()) walked[n] = arrival;
                 if (!paced.empty()) paced[n] = paced[at] + stepSeconds(at, n, step);
                 open.push({total, static_cast<uint32_t>(n)});
             }

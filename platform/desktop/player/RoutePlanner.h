@@ -70,9 +70,10 @@ class RoutePlanner {
     // Makes cells near `centre` dearer: `cost` at the centre, fading to nothing at `radius` points.
     void addDanger(const eng::Vec2& centre, float radius, float cost);
     // Chasers: the time (seconds from now) by which the hero must have passed each cell, before a chaser
-    // can be there (kUnreachable where none can come), for a hero walking `speed` points a second who may
-    // be `slack` seconds late. Paths keep to cells he reaches in time; the start is exempt.
-    void setDeadlines(std::vector<float> deadlines, float speed, float slack);
+    // can be there (kUnreachable where none can come), for a hero walking each cell at its `speeds` (points
+    // a second, one per cell) who may be `slack` seconds late. Paths keep to cells he reaches in time; the
+    // start is exempt.
+    void setDeadlines(std::vector<float> deadlines, std::vector<float> speeds, float slack);
     // Times (seconds from now) when a cell may not be entered: the hero may not be in it, from `before`
     // seconds before he gets there until `after` seconds after, while it is shut (a fire burns it). Paths
     // keep to cells he passes while they are open, for a hero walking `speed` points a second; the start
@@ -124,11 +125,12 @@ class RoutePlanner {
     std::vector<float> cost_;
     std::vector<uint8_t> forbidden_;  // per cell, one bit per direction of a step that passes too close
     std::vector<eng::Vec2> push_;     // per cell, how far the drawer moves its point (walls beside it)
+    std::vector<float> deadline_;     // per cell, seconds left to pass it; empty for no chaser
+    std::vector<float> pace_;         // per cell, the hero's seconds per point there (with deadlines)
     std::vector<uint8_t> kind_;       // per cell, its tile kind where that sets the hero's pace, else 0
-    float slowPace_ = 0.f;            // the hero's pace on slow and fast cells; 0 for his own speed
+    float speed_ = 1.f;               // the hero's pace on other cells, for the shut times
+    float slowPace_ = 0.f;            // his pace on slow and fast cells; 0 for his own speed
     float fastPace_ = 0.f;
-    std::vector<float> deadline_;  // per cell, seconds left to pass it; empty for no chaser
-    float speed_ = 1.f;
     float slack_ = 0.f;
     // Per cell the times it is shut, as (from, to) pairs in `shutTimes_` from `shutFirst_[cell]` to
     // `shutFirst_[cell + 1]`; both empty when nothing is shut for a while.
