@@ -53,14 +53,6 @@ constexpr int kIdleStrokes = 3;
 constexpr float kNoMove = 4.f;
 constexpr double kAvoidSeconds = 6.0;
 
-// The drawer moves a point in a cell beside a wall a tile off it (walls on both sides of an axis cancel).
-bool pushedOffWall(const TiledMap& map, const eng::Vec2& p) {
-    const float t = static_cast<float>(map.tileSize);
-    const int x = static_cast<int>(std::trunc(p.x / t));
-    const int y = static_cast<int>(std::trunc(p.y / t));
-    return wallAt(map, x, y - 1) != wallAt(map, x, y + 1) || wallAt(map, x - 1, y) != wallAt(map, x + 1, y);
-}
-
 }  // namespace
 
 AutoPlayer::AutoPlayer(Finger& finger) : finger_(finger), planner_(hazards_) {}
@@ -349,7 +341,6 @@ std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& pla
     const eng::Vec2 heroAt = g->hero->getPosition();
     // The corners of the leg, in level points: the planned cells, up to the first that is off the screen.
     std::vector<eng::Vec2> corners{heroAt};
-    size_t finishAt = 0;  // the corner on the object the route ends on, 0 for none
     for (size_t i = 1; i < plan.cells.size() && i <= LevelPlanner::kLegCells; ++i) {
         const bool last = i + 1 == plan.cells.size();
         eng::Vec2 p =
@@ -367,7 +358,6 @@ std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& pla
             p = g->levelLayer->convertToNodeSpace(edge);
         }
         corners.push_back(p);
-        if (last && plan.finish) finishAt = corners.size() - 1;
     }
     if (corners.size() == plan.cells.size() && plan.overshoot && corners.size() >= 2) {
         const eng::Vec2 last = corners.back();
@@ -388,11 +378,7 @@ std::vector<eng::Vec2> AutoPlayer::strokeFor(const GameScene* g, const Plan& pla
         const float length = a.distance(b);
         for (float s = kStrokeStep; s < length; s += kStrokeStep) {
             const eng::Vec2 p = a + (b - a) * (s / length);
-            // Where the route ends on an object beside a wall, the drawer puts him at the wall's edge: no
-            // point on the way there that it would push a tile off the wall, off the line to the edge.
-            const bool toEdge = i == finishAt;
-            if (p.distance(points.back()) >= kMinGap && !(toEdge && pushedOffWall(*g->tiledMap, p)))
-                points.push_back(p);
+            if (p.distance(points.back()) >= kMinGap) points.push_back(p);
         }
         // A first point needs only to clear the drawer's 8 points; later ones may follow a snap.
         const float gap = points.size() == 1 ? kFirstGap : kMinGap;
