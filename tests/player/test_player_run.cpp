@@ -40,6 +40,28 @@ class PlayerRun : public playertest::PlayerFixture {
         write(name + ".qmproj", leveltool::writeBinary(level));
         write(name + ".jpg", tinyJpeg(width, height));
     }
+    // The files written here come first, the sample assets (whose atlases give the objects their sizes)
+    // after them.
+    void searchHereFirst() {
+        std::vector<std::string> paths{tempDir()};
+        for (const std::string& path : eng::FileUtils::defaultSearchPaths())
+            paths.push_back(path);
+        eng::FileUtils::getInstance()->setSearchPaths(paths);
+    }
+    // The built-in player plays the fixture level as `level` (one try, with `seed`): whether it won.
+    void expectWonAtTheFirstTry(const std::string& fixture, const char* level, const char* seed) {
+        writeLevel(fixture + ".txt", fixture, 640, 288);
+        player::PlayerOptions options;
+        std::string error;
+        ASSERT_TRUE(player::parsePlayerOptions(
+            {"--levels", level, "--attempts", "1", "--seed", seed, "--no-progress"}, options, error));
+        std::ostringstream out;
+        std::ostringstream err;
+        player::PlayerLoop loop(options, out, err);
+        EXPECT_EQ(loop.run(), 0) << out.str() << err.str();
+        ASSERT_EQ(loop.reports().size(), 1u) << out.str();
+        EXPECT_EQ(loop.reports().front().result, player::LevelResult::Won) << out.str();
+    }
     void write(const std::string& file, const std::vector<uint8_t>& bytes) {
         std::ofstream out(tempDir() + file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -69,12 +91,8 @@ std::string runPlayer(const std::string& args, int& status, bool withErrors = fa
 }  // namespace
 
 TEST_F(PlayerRun, ScriptedTouchesWinTheFixtureLevelWithEveryStar) {
-    // The fixture level in front of the sample assets, whose atlases give the objects their sizes.
     writeLevel("lev2-0.txt", "lev2-0", 384, 288);
-    std::vector<std::string> paths{tempDir()};
-    for (const std::string& path : eng::FileUtils::defaultSearchPaths())
-        paths.push_back(path);
-    eng::FileUtils::getInstance()->setSearchPaths(paths);
+    searchHereFirst();
 
     player::PlayerOptions options;
     std::string error;
@@ -113,23 +131,10 @@ TEST_F(PlayerRun, TheBuiltInPlayerOpensTheWayStepByStep) {
         // Nothing on foot: a door takes him to a switch, which opens the way to the key.
         {"lev2-2", "2-3", "a door to the switch that opens the way"},
     };
-    std::vector<std::string> paths{tempDir()};
-    for (const std::string& path : eng::FileUtils::defaultSearchPaths())
-        paths.push_back(path);
-    eng::FileUtils::getInstance()->setSearchPaths(paths);
+    searchHereFirst();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        writeLevel(std::string(c.fixture) + ".txt", c.fixture, 640, 288);
-        player::PlayerOptions options;
-        std::string error;
-        ASSERT_TRUE(player::parsePlayerOptions({"--levels", c.level, "--attempts", "1", "--no-progress"},
-                                               options, error));
-        std::ostringstream out;
-        std::ostringstream err;
-        player::PlayerLoop loop(options, out, err);
-        EXPECT_EQ(loop.run(), 0) << out.str() << err.str();
-        ASSERT_EQ(loop.reports().size(), 1u) << out.str();
-        EXPECT_EQ(loop.reports().front().result, player::LevelResult::Won) << out.str();
+        expectWonAtTheFirstTry(c.fixture, c.level, "1");
     }
 }
 
@@ -144,24 +149,11 @@ TEST_F(PlayerRun, TheBuiltInPlayerOutwitsTheInsects) {
         // It patrols across his way, sees him, runs at him and leaps: he is not where it lands.
         {"lev2-3", "2-4", "a leap dodged"},
     };
-    std::vector<std::string> paths{tempDir()};
-    for (const std::string& path : eng::FileUtils::defaultSearchPaths())
-        paths.push_back(path);
-    eng::FileUtils::getInstance()->setSearchPaths(paths);
+    searchHereFirst();
     for (const Case& c : cases) {
         for (const char* seed : {"1", "2", "3"}) {
             SCOPED_TRACE(std::string(c.what) + ", seed " + seed);
-            writeLevel(std::string(c.fixture) + ".txt", c.fixture, 768, 480);
-            player::PlayerOptions options;
-            std::string error;
-            ASSERT_TRUE(player::parsePlayerOptions(
-                {"--levels", c.level, "--attempts", "1", "--seed", seed, "--no-progress"}, options, error));
-            std::ostringstream out;
-            std::ostringstream err;
-            player::PlayerLoop loop(options, out, err);
-            EXPECT_EQ(loop.run(), 0) << out.str() << err.str();
-            ASSERT_EQ(loop.reports().size(), 1u) << out.str();
-            EXPECT_EQ(loop.reports().front().result, player::LevelResult::Won) << out.str();
+            expectWonAtTheFirstTry(c.fixture, c.level, seed);
         }
     }
 }

@@ -144,7 +144,7 @@ void AutoPlayer::play(GameScene* g, const Aim& aim) {
     }
     planner_.setFailures(failures);
     planner_.setGemHunt(aim.is(ErrandKind::Stars));
-    planner_.setImpatient(now_ - lastProgress_ > kPatienceSeconds);
+    planner_.setImpatient(now_ - lastProgress_ > kPatienceSeconds || now_ - lastItem_ > kItemPatienceSeconds);
     const bool down = hero->isDying || hero->isDead || hero->isCaught;
     if (down && !downNoted_) planner_.rememberDeath(hero->getPosition());
     downNoted_ = down;

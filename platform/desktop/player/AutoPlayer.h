@@ -35,6 +35,7 @@ class AutoPlayer {
     static constexpr double kNoItemSeconds = 120.0;
     // Seconds without progress after which the planner takes chances it waited for in vain.
     static constexpr double kPatienceSeconds = 20.0;
+    static constexpr double kItemPatienceSeconds = 40.0;  // or without taking anything
 
     explicit AutoPlayer(Finger& finger);
 

@@ -25,19 +25,23 @@ constexpr int kDy[8] = {0, 0, 1, -1, 1, -1, -1, 1};
 // A stunned enemy comes to and looks round before it could come for him.
 constexpr float kStunnedDelay = 3.f;
 
-// Walked distances in points from `from` to every cell, round the walls, no corner cut.
-std::vector<float> walkDistances(const TiledMap& map, int width, int height, int fromX, int fromY) {
-    const float t = static_cast<float>(map.tileSize);
+// The cheapest cost from the `sources` (cell indices, cost 0) to every cell, stepping to the eight
+// neighbours round the walls, no corner cut; `stepCost(from, to, length)` prices a step of `length` tiles.
+template <typename StepCost>
+std::vector<float> spread(const TiledMap& map, const std::vector<size_t>& sources, StepCost stepCost) {
+    const int width = map.width;
+    const int height = map.height;
     std::vector<float> best(static_cast<size_t>(width) * height, RoutePlanner::kUnreachable);
     auto index = [width](int x, int y) { return static_cast<size_t>(y) * width + x; };
     auto free = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < width && y < height && !wallAt(map, x, y);
     };
-    if (!free(fromX, fromY)) return best;
     using Entry = std::pair<float, uint32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    best[index(fromX, fromY)] = 0;
-    open.push({0.f, static_cast<uint32_t>(index(fromX, fromY))});
+    for (const size_t source : sources) {
+        best[source] = 0;
+        open.push({0.f, static_cast<uint32_t>(source)});
+    }
     while (!open.empty()) {
         const auto [d, at] = open.top();
         open.pop();
@@ -50,14 +54,24 @@ std::vector<float> walkDistances(const TiledMap& map, int width, int height, int
             if (!free(nx, ny)) continue;
             const bool diagonal = k >= 4;
             if (diagonal && (!free(nx, y) || !free(x, ny))) continue;
-            const float total = d + (diagonal ? 1.41421356f : 1.f) * t;
-            if (total < best[index(nx, ny)]) {
-                best[index(nx, ny)] = total;
-                open.push({total, static_cast<uint32_t>(index(nx, ny))});
+            const size_t n = index(nx, ny);
+            const float total = d + stepCost(static_cast<size_t>(at), n, diagonal ? 1.41421356f : 1.f);
+            if (total < best[n]) {
+                best[n] = total;
+                open.push({total, static_cast<uint32_t>(n)});
             }
         }
     }
     return best;
+}
+
+// Walked distances in points from `from` to every cell, round the walls, no corner cut.
+std::vector<float> walkDistances(const TiledMap& map, int fromX, int fromY) {
+    const float t = static_cast<float>(map.tileSize);
+    if (fromX < 0 || fromY < 0 || fromX >= map.width || fromY >= map.height || wallAt(map, fromX, fromY))
+        return std::vector<float>(static_cast<size_t>(map.width) * map.height, RoutePlanner::kUnreachable);
+    return spread(map, {static_cast<size_t>(fromY) * map.width + fromX},
+                  [t](size_t, size_t, float length) { return length * t; });
 }
 
 // It comes for him now: it chases, sees him or leaps at him; a ghost always does while he looks away.
@@ -78,45 +92,17 @@ bool lurks(const Actor* enemy) {
 // Per cell, the seconds the hero needs from there to ground where he walks at his floor speed again
 // (`floor`): 0 off slow ground, kUnreachable where no such ground can be reached.
 std::vector<float> escapeSeconds(const TiledMap& map, const std::vector<float>& speeds, float floor) {
-    const int width = map.width;
-    const int height = map.height;
+    const size_t cells = static_cast<size_t>(map.width) * map.height;
+    if (speeds.size() != cells) return std::vector<float>(cells, 0.f);
+    std::vector<size_t> firm;
+    for (size_t i = 0; i < cells; ++i)
+        if (speeds[i] >= floor &&
+            !wallAt(map, static_cast<int>(i % map.width), static_cast<int>(i / map.width)))
+            firm.push_back(i);
     const float half = 0.5f * static_cast<float>(map.tileSize);
-    std::vector<float> best(static_cast<size_t>(width) * height, RoutePlanner::kUnreachable);
-    if (speeds.size() != best.size()) return std::vector<float>(best.size(), 0.f);
-    auto index = [width](int x, int y) { return static_cast<size_t>(y) * width + x; };
-    auto free = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < width && y < height && !wallAt(map, x, y);
-    };
-    using Entry = std::pair<float, uint32_t>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (free(x, y) && speeds[index(x, y)] >= floor) {
-                best[index(x, y)] = 0;
-                open.push({0.f, static_cast<uint32_t>(index(x, y))});
-            }
-    while (!open.empty()) {
-        const auto [d, at] = open.top();
-        open.pop();
-        if (d > best[at]) continue;
-        const int x = static_cast<int>(at % static_cast<uint32_t>(width));
-        const int y = static_cast<int>(at / static_cast<uint32_t>(width));
-        for (int k = 0; k < 8; ++k) {
-            const int nx = x + kDx[k];
-            const int ny = y + kDy[k];
-            if (!free(nx, ny)) continue;
-            const bool diagonal = k >= 4;
-            if (diagonal && (!free(nx, y) || !free(x, ny))) continue;
-            const size_t n = index(nx, ny);
-            const float total = d + (diagonal ? 1.41421356f : 1.f) * half *
-                                        (1.f / speeds[at] + 1.f / std::max(speeds[n], 1.f));
-            if (total < best[n]) {
-                best[n] = total;
-                open.push({total, static_cast<uint32_t>(n)});
-            }
-        }
-    }
-    return best;
+    return spread(map, firm, [&](size_t from, size_t to, float length) {
+        return length * half * (1.f / std::max(speeds[from], 1.f) + 1.f / std::max(speeds[to], 1.f));
+    });
 }
 
 }  // namespace
@@ -144,10 +130,10 @@ std::vector<float> chaserDeadlines(const GameScene* g, bool lurkers) {
         const float delay = enemy->isStunned ? kStunnedDelay : 0.f;
         const eng::Vec2 at = enemy->getPosition();
         const bool floats = enemy->enemyKind == EnemyKind::Ghost;
-        const std::vector<float> walked =
-            floats ? std::vector<float>()
-                   : walkDistances(*map, width, height, static_cast<int>(std::lround(at.x / t)),
-                                   static_cast<int>(std::lround(at.y / t)));
+        const std::vector<float> walked = floats
+                                              ? std::vector<float>()
+                                              : walkDistances(*map, static_cast<int>(std::lround(at.x / t)),
+                                                              static_cast<int>(std::lround(at.y / t)));
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const size_t i = static_cast<size_t>(y) * width + x;
