@@ -1,6 +1,7 @@
 // The built-in player's route planner on small maps loaded through the game's loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "player/RoutePlanner.h"
@@ -264,6 +265,50 @@ TEST(RoutePlanner, DrawnStepsStayInTheirCellsAsTheDrawerCountsThem) {
     EXPECT_EQ(planner.nearestCell({63.2f, 79.f}), (Cell{2, 2}));
 }
 
+// Against a chaser, the hero's pace counts cell by cell: a way over slow ground that he would cross in time
+// on floor is refused, and the floor way round it is taken instead.
+TEST(RoutePlanner, RacesAChaserAtThePaceOfEveryCell) {
+    TiledMap map;
+    loadGrid(map, {
+                      "##########",
+                      "#........#",  // row 3: floor all the way
+                      "#~~~~~~~~#",  // row 2: slow ground, the short way
+                      "#........#",  // row 1
+                      "##########",
+                  });
+    const int width = map.width;
+    const auto at = [width](int x, int y) { return static_cast<size_t>(y) * width + x; };
+    // A chaser that reaches the far end of the slow row after 2.3 s, and everything else never.
+    std::vector<float> deadlines(static_cast<size_t>(map.width) * map.height, RoutePlanner::kUnreachable);
+    deadlines[at(8, 2)] = 2.3f;
+    std::vector<float> speeds(deadlines.size(), 110.f);
+    for (int x = 1; x <= 8; ++x)
+        speeds[at(x, 2)] = 50.f;
+    struct Case {
+        const char* what;
+        float slowSpeed;
+        bool crossesInTime;
+    };
+    const Case cases[] = {
+        {"on floor he is there in time", 110.f, true},
+        {"on slow ground he comes too late", 50.f, false},
+    };
+    for (const Case& c : cases) {
+        RoutePlanner planner(map);
+        std::vector<float> paces = speeds;
+        for (int x = 1; x <= 8; ++x)
+            paces[at(x, 2)] = c.slowSpeed;
+        planner.setDeadlines(deadlines, paces, 0.f);
+        const std::vector<Cell> path = planner.path({1, 2}, {{8, 2}});
+        // Seven steps of 32 points: 2.04 s at 110 a second, 4.5 s at 50.
+        EXPECT_EQ(!path.empty(), c.crossesInTime) << c.what;
+    }
+    // A goal the chaser cannot reach is reached over slow ground all the same.
+    RoutePlanner planner(map);
+    planner.setDeadlines(deadlines, speeds, 0.f);
+    EXPECT_FALSE(planner.path({1, 2}, {{7, 2}}).empty());
+}
+
 // Shut times: a cell may be passed only while no fire burns it, by the time the hero walking at his pace
 // gets there; slow tiles make him later.
 TEST(RoutePlanner, PassesACellOnlyWhileItIsOpen) {
@@ -311,47 +356,4 @@ TEST(RoutePlanner, PassesACellOnlyWhileItIsOpen) {
     RoutePlanner planner(map);
     planner.setShutTimes({{{1, 2}, 0.f, 10.f}}, 32.f, 0.3f, 0.6f);
     EXPECT_FALSE(planner.path({1, 2}, {{9, 2}}).empty());
-
-    // Against a chaser, the hero's pace counts cell by cell: a way over slow ground that he would cross in
-    // time on floor is refused, and the floor way round it is taken instead.
-    TEST(RoutePlanner, RacesAChaserAtThePaceOfEveryCell) {
-        TiledMap map;
-        loadGrid(map, {
-                          "##########",
-                          "#........#",  // row 3: floor all the way
-                          "#~~~~~~~~#",  // row 2: slow ground, the short way
-                          "#........#",  // row 1
-                          "##########",
-                      });
-        const int width = map.width;
-        const auto at = [width](int x, int y) { return static_cast<size_t>(y) * width + x; };
-        // A chaser that reaches the far end of the slow row after 2.3 s, and everything else never.
-        std::vector<float> deadlines(static_cast<size_t>(map.width) * map.height, RoutePlanner::kUnreachable);
-        deadlines[at(8, 2)] = 2.3f;
-        std::vector<float> speeds(deadlines.size(), 110.f);
-        for (int x = 1; x <= 8; ++x)
-            speeds[at(x, 2)] = 50.f;
-        struct Case {
-            const char* what;
-            float slowSpeed;
-            bool crossesInTime;
-        };
-        const Case cases[] = {
-            {"on floor he is there in time", 110.f, true},
-            {"on slow ground he comes too late", 50.f, false},
-        };
-        for (const Case& c : cases) {
-            RoutePlanner planner(map);
-            std::vector<float> paces = speeds;
-            for (int x = 1; x <= 8; ++x)
-                paces[at(x, 2)] = c.slowSpeed;
-            planner.setDeadlines(deadlines, paces, 0.f);
-            const std::vector<Cell> path = planner.path({1, 2}, {{8, 2}});
-            // Seven steps of 32 points: 2.04 s at 110 a second, 4.5 s at 50.
-            EXPECT_EQ(!path.empty(), c.crossesInTime) << c.what;
-        }
-        // A goal the chaser cannot reach is reached over slow ground all the same.
-        RoutePlanner planner(map);
-        planner.setDeadlines(deadlines, speeds, 0.f);
-        EXPECT_FALSE(planner.path({1, 2}, {{7, 2}}).empty());
-    }
+}

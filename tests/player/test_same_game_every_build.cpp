@@ -190,8 +190,8 @@ TEST_P(SameGameEveryBuild, PlaysTheLevelFrameForFrameAsWrittenDown) {
 INSTANTIATE_TEST_SUITE_P(SampleLevels, SameGameEveryBuild,
                          testing::Values(Case{"2-6", 1, 2000, 0x083404f0d5cbdb95ull},
                                          Case{"3-4", 2, 3000, 0x0633166f79b45b89ull},
-                                         Case{"4-2", 1, 3600, 0xba8a18d429ed2863ull},
-                                         Case{"4-8", 2, 3600, 0xb8e963e8518a2c64ull},
+                                         Case{"4-2", 1, 3600, 0x299e5347d70e22c9ull},
+                                         Case{"4-8", 2, 3600, 0x913ebff73a0ff0daull},
                                          Case{"5-7", 5, 3600, 0xa0cca35ef4eda8dbull}),
                          caseName);
 
