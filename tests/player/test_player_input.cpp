@@ -59,7 +59,7 @@ TEST(PlayerOptions, ValuesAndDefaults) {
     EXPECT_FALSE(options.seedGiven);
     EXPECT_FALSE(options.dumpTree);
     EXPECT_EQ(options.frameLimit, 0);
-    EXPECT_EQ(options.attempts, 5);
+    EXPECT_EQ(options.attempts, 8);
     EXPECT_FALSE(options.realTime);
     EXPECT_EQ(options.progress, ProgressMode::Auto);
     EXPECT_FALSE(options.screens);

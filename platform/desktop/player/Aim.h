@@ -15,7 +15,7 @@ enum class FollowUp {
 struct Aim {
     const Errand* errand = nullptr;       // the errand under way; nullptr once the run has done them all
     int failures = 0;                     // failed tries of the level or fights of the boss under way
-    int attempts = 5;                     // tries the level may take
+    int attempts = 8;                     // tries the level may take
     bool levelsAhead = false;             // new levels come after this errand: crystals are kept for them
     FollowUp followUp = FollowUp::Leave;  // what the end panel of a won level leads to
 

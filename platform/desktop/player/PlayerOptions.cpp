@@ -231,8 +231,9 @@ std::string playerUsage(const std::string& defaultAssetDir) {
            "                      time for the level to end, then stops (the level's line says \"end of the\n"
            "                      script\" if it did not)\n"
            "  --record FILE       write the touches of the run to FILE, in the script format\n"
-           "  --attempts N        tries per level, and fights per boss, before it counts as lost (default "
-           "5)\n"
+           "  --attempts N        tries per level, and fights per boss, before it counts as lost (default " +
+           std::to_string(PlayerOptions().attempts) +
+           ")\n"
            "  --frames N          stop after N frames of 1/60 s (default: no limit)\n"
            "  --assets DIR        asset directory (default: $TAVO_ASSETS, else the pack installed beside\n"
            "                      the program: " +

@@ -31,7 +31,7 @@ struct PlayerOptions {
     std::string scriptPath;        // a touch script to replay instead of the built-in player
     std::string recordPath;        // where to write the touches the run injects, as a script
     int64_t frameLimit = 0;        // frames of the whole run; 0 for no limit
-    int attempts = 5;              // tries per level before the built-in player gives it up
+    int attempts = 8;              // tries per level before the built-in player gives it up
     bool dumpTree = false;         // print the scene tree at the end
     bool dumpAll = false;          // with hidden nodes too
     std::string assetDir;          // empty: the engine's default search path
