@@ -59,6 +59,24 @@ std::vector<Cell> placesNear(const RoutePlanner& planner, const Cell& start, flo
     return cells;
 }
 
+// How far the point is from the lane an arrow launcher shoots along, and how near it is dangerous.
+float laneDistance(const Items* launcher, const eng::Vec2& p) {
+    const eng::Vec2 a = launcher->getPosition();
+    const eng::Vec2 b = a + launcherStep(launcher->arrowDirection) * kArrowFlight;
+    const eng::Vec2 ab = b - a;
+    const float along = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
+    return p.distance(a + ab * along);
+}
+float laneReach(const Items* launcher) {
+    return 3.f * smallRadius(launcher) + kHeroContact + kMargin;
+}
+
+// A fire trail burns the cell now (false for a cell outside the map).
+bool burningNow(const TiledMap& map, const Cell& c) {
+    return c.x >= 0 && c.y >= 0 && c.x < map.width && c.y < map.height &&
+           map.grid[static_cast<size_t>(c.x)][static_cast<size_t>(c.y)]->burnState == 4;
+}
+
 // Keeps the route off the bodies of the enemies that catch him (only they: the room kept around their ways
 // may hold him already).
 void keepOffBodies(RoutePlanner& planner, const GameScene* g) {
@@ -75,21 +93,7 @@ bool LevelPlanner::safeToWait(const GameScene* g, const RoutePlanner& planner, c
     if (slowUnderfoot(*g->tiledMap, cell.x, cell.y)) return false;
     const eng::Vec2 p = planner.walkedPoint(cell);
     const float t = static_cast<float>(planner.tileSize());
-    const bool gloves = Utils::sharedUtils()->bonusGloves;
-    for (const Items* item : g->allItems) {
-        if (!visible(item)) continue;
-        const int code = item->objectCode;
-        if ((isTrap(code) || isLauncher(code)) && gloves) continue;
-        if (isTrap(code)) {
-            if (p.distance(item->getPosition()) < smallRadius(item) + kHeroContact + kMargin) return false;
-        } else if (isLauncher(code)) {
-            const eng::Vec2 a = item->getPosition();
-            const eng::Vec2 b = a + launcherStep(item->arrowDirection) * kArrowFlight;
-            const eng::Vec2 ab = b - a;
-            const float along = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
-            if (p.distance(a + ab * along) < 3.f * smallRadius(item) + kHeroContact + kMargin) return false;
-        }
-    }
+    if (!standSafe(g, p)) return false;
     for (const Actor* enemy : g->enemiesInOrder())
         // A stunned insect wakes, looks round and leaps at once at a hero beside it.
         if ((!enemy->isStunned || enemy->enemyKind == EnemyKind::Zombie) &&
@@ -101,13 +105,8 @@ bool LevelPlanner::safeToWait(const GameScene* g, const RoutePlanner& planner, c
     if (std::find(lit.begin(), lit.end(), fireCell(*g->tiledMap, p)) != lit.end()) return false;
     const TiledMap& map = *g->tiledMap;
     for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy) {
-            const int x = cell.x + dx;
-            const int y = cell.y + dy;
-            if (x >= 0 && y >= 0 && x < map.width && y < map.height &&
-                map.grid[static_cast<size_t>(x)][static_cast<size_t>(y)]->burnState == 4)
-                return false;
-        }
+        for (int dy = -1; dy <= 1; ++dy)
+            if (burningNow(map, {cell.x + dx, cell.y + dy})) return false;
     return true;
 }
 
@@ -158,9 +157,7 @@ std::optional<Plan> LevelPlanner::fireDodgeWith(const GameScene* g, const Cell& 
                 burns = burnsAt(g, burnt, when);
             if (burns) continue;
         }
-        if (burnt.x >= 0 && burnt.y >= 0 && burnt.x < map.width && burnt.y < map.height &&
-            map.grid[static_cast<size_t>(burnt.x)][static_cast<size_t>(burnt.y)]->burnState == 4)
-            continue;
+        if (burningNow(map, burnt)) continue;
         if (!standSafe(g, stand)) continue;
         // The walk there as the stroke will check it: no fire on the way by the time he passes.
         std::vector<eng::Vec2> corners;
@@ -212,10 +209,7 @@ bool LevelPlanner::standSafe(const GameScene* g, const eng::Vec2& p) const {
         if (!visible(item)) continue;
         const int code = item->objectCode;
         if (isLauncher(code)) {
-            const eng::Vec2 a = item->getPosition();
-            const eng::Vec2 ab = launcherStep(item->arrowDirection) * kArrowFlight;
-            const float along = std::clamp((p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
-            if (p.distance(a + ab * along) < 3.f * smallRadius(item) + kHeroContact + kMargin) return false;
+            if (laneDistance(item, p) < laneReach(item)) return false;
         } else if (isTrap(code)) {
             if (p.distance(item->getPosition()) < smallRadius(item) + kHeroContact + kMargin) return false;
         }
@@ -266,9 +260,7 @@ size_t LevelPlanner::safeCorners(const GameScene* g, const std::vector<eng::Vec2
     for (const Sample& sample : ahead) {
         if (sample.when > kFireWalkAhead) break;
         const Cell c = fireCell(map, sample.p);
-        if (sample.when < kFireLookAhead && c.x >= 0 && c.y >= 0 && c.x < map.width && c.y < map.height &&
-            map.grid[static_cast<size_t>(c.x)][static_cast<size_t>(c.y)]->burnState == 4)
-            cut(sample);
+        if (sample.when < kFireLookAhead && burningNow(map, c)) cut(sample);
         if (burnsAt(g, c, sample.when)) cut(sample);
     }
     const bool gloves = Utils::sharedUtils()->bonusGloves;
@@ -284,14 +276,10 @@ size_t LevelPlanner::safeCorners(const GameScene* g, const std::vector<eng::Vec2
                                         sample.when + 0.5))
                     cut(sample);
         } else if (isLauncher(code) && !hazards_.laneClear(item)) {
-            const eng::Vec2 a = item->getPosition();
-            const eng::Vec2 b = a + launcherStep(item->arrowDirection) * kArrowFlight;
-            const float reach = 3.f * smallRadius(item) + kHeroContact + kMargin;
+            const float reach = laneReach(item);
             for (const Sample& sample : ahead) {
                 if (sample.when > kArrowLookAhead) break;
-                const eng::Vec2 ab = b - a;
-                const float along = std::clamp((sample.p - a).dot(ab) / ab.dot(ab), 0.f, 1.f);
-                if (sample.p.distance(a + ab * along) < reach) cut(sample);
+                if (laneDistance(item, sample.p) < reach) cut(sample);
             }
         } else if (lasting && (code == ObjectCode::Hole || code == ObjectCode::Gas)) {
             const float reach = smallRadius(item) + kHeroContact + kStaticMargin;
