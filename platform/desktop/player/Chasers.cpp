@@ -28,14 +28,13 @@ constexpr float kStunnedDelay = 3.f;
 // The cheapest cost from the `sources` (cell indices, cost 0) to every cell, stepping to the eight
 // neighbours round the walls, no corner cut; `stepCost(from, to, length)` prices a step of `length` tiles.
 template <typename StepCost>
-std::vector<float> spread(const TiledMap& map, const std::vector<size_t>& sources, StepCost stepCost) {
+std::vector<float> spread(const TiledMap& map, const WalkCache& walls, const std::vector<size_t>& sources,
+                          StepCost stepCost) {
     const int width = map.width;
     const int height = map.height;
     std::vector<float> best(static_cast<size_t>(width) * height, RoutePlanner::kUnreachable);
     auto index = [width](int x, int y) { return static_cast<size_t>(y) * width + x; };
-    auto free = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < width && y < height && !wallAt(map, x, y);
-    };
+    auto free = [&walls](int x, int y) { return !walls.wall(x, y); };
     using Entry = std::pair<float, uint32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
     for (const size_t source : sources) {
@@ -65,15 +64,6 @@ std::vector<float> spread(const TiledMap& map, const std::vector<size_t>& source
     return best;
 }
 
-// Walked distances in points from `from` to every cell, round the walls, no corner cut.
-std::vector<float> walkDistances(const TiledMap& map, int fromX, int fromY) {
-    const float t = static_cast<float>(map.tileSize);
-    if (fromX < 0 || fromY < 0 || fromX >= map.width || fromY >= map.height || wallAt(map, fromX, fromY))
-        return std::vector<float>(static_cast<size_t>(map.width) * map.height, RoutePlanner::kUnreachable);
-    return spread(map, {static_cast<size_t>(fromY) * map.width + fromX},
-                  [t](size_t, size_t, float length) { return length * t; });
-}
-
 // It comes for him now: it chases, sees him or leaps at him; a ghost always does while he looks away.
 bool coming(const Actor* enemy) {
     if (enemy->isStunned || enemy->rootNode == nullptr) return false;
@@ -89,25 +79,68 @@ bool lurks(const Actor* enemy) {
            enemy->enemyKind == EnemyKind::Zombie;
 }
 
-// Per cell, the seconds the hero needs from there to ground where he walks at his floor speed again
-// (`floor`): 0 off slow ground, kUnreachable where no such ground can be reached.
-std::vector<float> escapeSeconds(const TiledMap& map, const std::vector<float>& speeds, float floor) {
-    const size_t cells = static_cast<size_t>(map.width) * map.height;
-    if (speeds.size() != cells) return std::vector<float>(cells, 0.f);
-    std::vector<size_t> firm;
-    for (size_t i = 0; i < cells; ++i)
-        if (speeds[i] >= floor &&
-            !wallAt(map, static_cast<int>(i % map.width), static_cast<int>(i / map.width)))
-            firm.push_back(i);
-    const float half = 0.5f * static_cast<float>(map.tileSize);
-    return spread(map, firm, [&](size_t from, size_t to, float length) {
-        return length * half * (1.f / std::max(speeds[from], 1.f) + 1.f / std::max(speeds[to], 1.f));
-    });
-}
-
 }  // namespace
 
-std::vector<float> chaserDeadlines(const GameScene* g, bool lurkers) {
+void WalkCache::look(const TiledMap& map) {
+    const size_t cells =
+        static_cast<size_t>(std::max(map.width, 0)) * static_cast<size_t>(std::max(map.height, 0));
+    std::vector<uint8_t> walls(cells);
+    for (int y = 0; y < map.height; ++y)
+        for (int x = 0; x < map.width; ++x)
+            walls[static_cast<size_t>(y) * map.width + x] = wallAt(map, x, y) ? 1 : 0;
+    if (map.width == width_ && map.height == height_ && map.tileSize == tileSize_ && walls == walls_) return;
+    width_ = map.width;
+    height_ = map.height;
+    tileSize_ = map.tileSize;
+    walls_ = std::move(walls);
+    kept_.clear();
+    hasEscape_ = false;
+}
+
+bool WalkCache::wall(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return true;
+    return walls_[static_cast<size_t>(y) * width_ + x] != 0;
+}
+
+const std::vector<float>& WalkCache::from(const TiledMap& map, int x, int y) {
+    for (size_t i = kept_.size(); i-- > 0;) {
+        if (kept_[i].x != x || kept_[i].y != y) continue;
+        std::rotate(kept_.begin() + static_cast<std::ptrdiff_t>(i),
+                    kept_.begin() + static_cast<std::ptrdiff_t>(i) + 1, kept_.end());
+        return kept_.back().distances;
+    }
+    if (kept_.size() == kKept) kept_.erase(kept_.begin());
+    const float t = static_cast<float>(map.tileSize);
+    std::vector<float> distances =
+        wall(x, y) ? std::vector<float>(static_cast<size_t>(width_) * height_, RoutePlanner::kUnreachable)
+                   : spread(map, *this, {static_cast<size_t>(y) * width_ + x},
+                            [t](size_t, size_t, float length) { return length * t; });
+    kept_.push_back({x, y, std::move(distances)});
+    return kept_.back().distances;
+}
+
+const std::vector<float>& WalkCache::escape(const TiledMap& map, const std::vector<float>& speeds,
+                                            float floor) {
+    if (hasEscape_ && floor == escapeFloor_ && speeds == escapeSpeeds_) return escape_;
+    hasEscape_ = true;
+    escapeFloor_ = floor;
+    escapeSpeeds_ = speeds;
+    const size_t cells = static_cast<size_t>(width_) * height_;
+    if (speeds.size() != cells) {
+        escape_.assign(cells, 0.f);
+        return escape_;
+    }
+    std::vector<size_t> firm;
+    for (size_t i = 0; i < cells; ++i)
+        if (speeds[i] >= floor && walls_[i] == 0) firm.push_back(i);
+    const float half = 0.5f * static_cast<float>(map.tileSize);
+    escape_ = spread(map, *this, firm, [&](size_t from, size_t to, float length) {
+        return length * half * (1.f / std::max(speeds[from], 1.f) + 1.f / std::max(speeds[to], 1.f));
+    });
+    return escape_;
+}
+
+std::vector<float> chaserDeadlines(const GameScene* g, bool lurkers, WalkCache& walks) {
     const TiledMap* map = g->tiledMap.get();
     const MainActor* hero = g->hero.get();
     if (map == nullptr || hero == nullptr) return {};
@@ -117,32 +150,33 @@ std::vector<float> chaserDeadlines(const GameScene* g, bool lurkers) {
     std::vector<float> deadlines;
     // Slow ground holds him long: there every enemy that walks counts, as if it came for him now, with the
     // time he needs to get out of the mud again.
-    std::vector<float> escape;
+    const std::vector<float>* escape = nullptr;
+    walks.look(*map);
     for (const Actor* enemy : g->enemiesInOrder()) {
         const bool comes = coming(enemy);
         if (!comes && !(lurkers && lurks(enemy))) continue;
         if (deadlines.empty())
             deadlines.assign(static_cast<size_t>(width) * height, RoutePlanner::kUnreachable);
-        if (!comes && escape.empty()) escape = escapeSeconds(*map, heroSpeeds(g), hero->walkSpeed);
+        if (!comes && escape == nullptr) escape = &walks.escape(*map, heroSpeeds(g), hero->walkSpeed);
         const float reach = catchReach(enemy, hero);
         const float speed =
             std::max({enemy->walkSpeed, enemy->runSpeed, enemy->isJumping ? enemy->jumpSpeed : 0.f, 1.f});
         const float delay = enemy->isStunned ? kStunnedDelay : 0.f;
         const eng::Vec2 at = enemy->getPosition();
         const bool floats = enemy->enemyKind == EnemyKind::Ghost;
-        const std::vector<float> walked = floats
-                                              ? std::vector<float>()
-                                              : walkDistances(*map, static_cast<int>(std::lround(at.x / t)),
-                                                              static_cast<int>(std::lround(at.y / t)));
+        static const std::vector<float> kNone;
+        const std::vector<float>& walked = floats ? kNone
+                                                  : walks.from(*map, static_cast<int>(std::lround(at.x / t)),
+                                                               static_cast<int>(std::lround(at.y / t)));
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const size_t i = static_cast<size_t>(y) * width + x;
-                if (!comes && escape[i] <= 0) continue;
+                if (!comes && (*escape)[i] <= 0) continue;
                 const eng::Vec2 p(static_cast<float>(x) * t, static_cast<float>(y) * t);
                 const float distance = floats ? p.distance(at) : walked[i];
                 if (distance == RoutePlanner::kUnreachable) continue;
                 float due = std::max(0.f, distance - reach) / speed;
-                if (!comes) due += delay - escape[i];
+                if (!comes) due += delay - (*escape)[i];
                 deadlines[i] = std::min(deadlines[i], due);
             }
         }
@@ -185,11 +219,18 @@ std::vector<float> heroSpeeds(const GameScene* g) {
     };
     // A cell's point is the corner of four tiles, and the hero walking there may tread on any of them: the
     // slowest counts.
+    std::vector<float> tiles(static_cast<size_t>(width) * height);
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            tiles[static_cast<size_t>(y) * width + x] = speedOf(x, y);
+    auto tile = [&](int x, int y) {
+        return x < 0 || y < 0 ? floor : tiles[static_cast<size_t>(y) * width + x];
+    };
     std::vector<float> speeds(static_cast<size_t>(width) * height, floor);
     for (int x = 0; x < width; ++x)
         for (int y = 0; y < height; ++y)
             speeds[static_cast<size_t>(y) * width + x] =
-                std::min({speedOf(x, y), speedOf(x - 1, y), speedOf(x, y - 1), speedOf(x - 1, y - 1)});
+                std::min({tile(x, y), tile(x - 1, y), tile(x, y - 1), tile(x - 1, y - 1)});
     return speeds;
 }
 

@@ -160,7 +160,7 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
     }
     if (!enemies) return planner;
     // The hero keeps ahead of every enemy that comes for him.
-    planner.setDeadlines(chaserDeadlines(g, !impatient_), heroSpeeds(g), kChaseSlack);
+    planner.setDeadlines(chaserDeadlines(g, !impatient_, walks_), heroSpeeds(g), kChaseSlack);
     for (const eng::Vec2& at : deaths_)
         planner.addDanger(at, kDeathTiles * t, kDeathCost);
     TiledMap* grid = g->tiledMap.get();

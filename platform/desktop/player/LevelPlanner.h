@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "player/Chasers.h"
 #include "player/RoutePlanner.h"
 
 class GameScene;
@@ -117,6 +118,7 @@ class LevelPlanner {
     int failures_ = 0;
     bool gemHunt_ = false;
     bool impatient_ = false;
+    mutable WalkCache walks_;  // the chasers' walked distances, kept from plan to plan
 };
 
 }  // namespace player

@@ -137,7 +137,7 @@ std::optional<Plan> LevelPlanner::refugePlan(const GameScene* g, const Cell& sta
     // A refuge is only one if he gets there before the chasers could: slow ground near them is none. When
     // every way is theirs already, the nearest way out is still better than standing.
     RoutePlanner raced = planner;
-    raced.setDeadlines(chaserDeadlines(g, !impatient_), heroSpeeds(g), 0.f);
+    raced.setDeadlines(chaserDeadlines(g, !impatient_, walks_), heroSpeeds(g), 0.f);
     if (std::optional<Plan> plan = refugeOn(raced, g, start, threats, others, nearest, what)) return plan;
     return refugeOn(planner, g, start, threats, others, nearest, what);
 }

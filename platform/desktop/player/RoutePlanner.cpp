@@ -42,11 +42,18 @@ RoutePlanner::RoutePlanner(const TiledMap& map) : RoutePlanner(map.width, map.he
         if (y >= static_cast<int>(column.size()) || column[static_cast<size_t>(y)] == nullptr) return -1;
         return static_cast<int>(column[static_cast<size_t>(y)]->tileKind);
     };
-    auto wall = [&kindAt](int x, int y) { return kindAt(x, y) == TileKind::Wall; };
+    // The kinds read once, with a border of no kind round them.
+    const int stride = height_ + 2;
+    std::vector<int> kinds(static_cast<size_t>(width_ + 2) * stride, -1);
+    for (int x = 0; x < width_; ++x)
+        for (int y = 0; y < height_; ++y)
+            kinds[static_cast<size_t>(x + 1) * stride + y + 1] = kindAt(x, y);
+    auto kindOf = [&](int x, int y) { return kinds[static_cast<size_t>(x + 1) * stride + y + 1]; };
+    auto wall = [&kindOf](int x, int y) { return kindOf(x, y) == TileKind::Wall; };
     for (int x = 0; x < width_; ++x) {
         for (int y = 0; y < height_; ++y) {
             const Cell cell{x, y};
-            const int kind = kindAt(x, y);
+            const int kind = kindOf(x, y);
             if (kind == TileKind::Slow || kind == TileKind::Fast)
                 kind_[index(cell)] = static_cast<uint8_t>(kind);
             if (wall(x, y)) {
@@ -61,14 +68,6 @@ RoutePlanner::RoutePlanner(const TiledMap& map) : RoutePlanner(map.width, map.he
     }
 }
 
-bool RoutePlanner::inside(const Cell& cell) const {
-    return cell.x >= 0 && cell.y >= 0 && cell.x < width_ && cell.y < height_;
-}
-
-bool RoutePlanner::isBlocked(const Cell& cell) const {
-    return !inside(cell) || blocked_[index(cell)] != 0;
-}
-
 void RoutePlanner::setBlocked(const Cell& cell, bool blocked) {
     if (inside(cell)) blocked_[index(cell)] = blocked ? 1 : 0;
 }
@@ -79,15 +78,6 @@ float RoutePlanner::cost(const Cell& cell) const {
 
 void RoutePlanner::addCost(const Cell& cell, float cost) {
     if (inside(cell)) cost_[index(cell)] += cost;
-}
-
-eng::Vec2 RoutePlanner::pointOf(const Cell& cell) const {
-    const float t = static_cast<float>(tileSize_);
-    return {static_cast<float>(cell.x) * t + kPointOffset, static_cast<float>(cell.y) * t + kPointOffset};
-}
-
-eng::Vec2 RoutePlanner::walkedPoint(const Cell& cell) const {
-    return inside(cell) ? pointOf(cell) + push_[index(cell)] : pointOf(cell);
 }
 
 Cell RoutePlanner::cellOf(const eng::Vec2& point) const {
@@ -273,9 +263,11 @@ RoutePlanner::Search RoutePlanner::search(const Cell& from, const std::vector<fl
             if (!inside(next)) continue;
             const size_t n = index(next);
             if (isBlocked(next) && !isGoal(n)) continue;
+            const float step = isDiagonal(d) ? kDiagonal : 1.f;
+            const float total = costSoFar + step + cost_[n];
+            if (total >= s.best[n]) continue;  // the commonest answer, so asked first
             // The first step may leave a place that is kept away from: the hero is there already.
             if (!stepAllowed(cell, d, cell != from)) continue;
-            const float step = isDiagonal(d) ? kDiagonal : 1.f;
             float arrival = 0;
             if (!walked.empty()) {
                 arrival = walked[at] + step * halfTile * (pace_[at] + pace_[n]);
@@ -284,14 +276,11 @@ RoutePlanner::Search RoutePlanner::search(const Cell& from, const std::vector<fl
             }
             // It burns while he would pass.
             if (!paced.empty() && shutAt(n, paced[at] + stepSeconds(at, n, step))) continue;
-            const float total = costSoFar + step + cost_[n];
-            if (total < s.best[n]) {
-                s.best[n] = total;
-                s.cameFrom[n] = static_cast<int32_t>(at);
-                if (!walked.empty()) walked[n] = arrival;
-                if (!paced.empty()) paced[n] = paced[at] + stepSeconds(at, n, step);
-                open.push({total, static_cast<uint32_t>(n)});
-            }
+            s.best[n] = total;
+            s.cameFrom[n] = static_cast<int32_t>(at);
+            if (!walked.empty()) walked[n] = arrival;
+            if (!paced.empty()) paced[n] = paced[at] + stepSeconds(at, n, step);
+            open.push({total, static_cast<uint32_t>(n)});
         }
     }
     return s;

@@ -44,8 +44,10 @@ class RoutePlanner {
     int width() const { return width_; }
     int height() const { return height_; }
     int tileSize() const { return tileSize_; }
-    bool inside(const Cell& cell) const;
-    bool isBlocked(const Cell& cell) const;
+    bool inside(const Cell& cell) const {
+        return cell.x >= 0 && cell.y >= 0 && cell.x < width_ && cell.y < height_;
+    }
+    bool isBlocked(const Cell& cell) const { return !inside(cell) || blocked_[index(cell)] != 0; }
     void setBlocked(const Cell& cell, bool blocked);
     float cost(const Cell& cell) const;
     void addCost(const Cell& cell, float cost);
@@ -54,10 +56,15 @@ class RoutePlanner {
     static constexpr float kPointOffset = 1.f;
 
     // The level point drawn for a cell, and the cell of a level point as the route drawer finds it.
-    eng::Vec2 pointOf(const Cell& cell) const;
+    eng::Vec2 pointOf(const Cell& cell) const {
+        const float t = static_cast<float>(tileSize_);
+        return {static_cast<float>(cell.x) * t + kPointOffset, static_cast<float>(cell.y) * t + kPointOffset};
+    }
     // Where the hero goes for the cell's drawn point: the drawer pushes a point a tile off every wall
     // beside its cell (walls on both sides of an axis cancel out), so that is where the hero walks.
-    eng::Vec2 walkedPoint(const Cell& cell) const;
+    eng::Vec2 walkedPoint(const Cell& cell) const {
+        return inside(cell) ? pointOf(cell) + push_[index(cell)] : pointOf(cell);
+    }
     Cell cellOf(const eng::Vec2& point) const;
     // The cell whose tile point is nearest: where a character at that point stands.
     Cell nearestCell(const eng::Vec2& point) const;
