@@ -86,6 +86,8 @@ class LevelPlanner {
     // are left out. Objects in `exempt` are the route's own goal and are not kept away from.
     RoutePlanner buildPlanner(const GameScene* g, bool enemies, bool timed,
                               const std::vector<const Items*>& exempt) const;
+    // Costs on planners of what lasts (no enemies, nothing timed), kept from plan to plan.
+    CostsCache& lastingCosts() const { return lasting_; }
 
   private:
     // Out of the place where an insect that leaps at him lands, away from it, by a short walk.
@@ -118,7 +120,8 @@ class LevelPlanner {
     int failures_ = 0;
     bool gemHunt_ = false;
     bool impatient_ = false;
-    mutable WalkCache walks_;  // the chasers' walked distances, kept from plan to plan
+    mutable WalkCache walks_;     // the chasers' walked distances, kept from plan to plan
+    mutable CostsCache lasting_;  // costs on the planners of what lasts, for the door and switch chains
 };
 
 }  // namespace player

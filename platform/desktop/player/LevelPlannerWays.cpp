@@ -124,7 +124,7 @@ void switchWay(const LevelPlanner& self, const Situation& s, Best& best) {
     float chainCost = RoutePlanner::kUnreachable;
     cheapestFirst(std::move(frontier), chainCost, [&](const Hop& hop, std::vector<Hop>& more) {
         const RoutePlanner& walk = hop.isTurned ? turned : asNow;
-        const std::vector<float> costs = walk.costsFrom(hop.at);
+        const std::vector<float> costs = self.lastingCosts().costsFrom(walk, hop.at);
         if (hop.depth > 0) {
             for (const Cell& goal : s.goalCells) {
                 const float cost = hop.cost + goalCost(walk, costs, goal);
@@ -219,7 +219,7 @@ void teleportWay(const LevelPlanner& self, const Situation& s, Best& best) {
     const RoutePlanner walk = self.buildPlanner(s.g, false, false, exempt);
     // The openers that cannot be reached on foot from here.
     std::vector<Cell> openers;
-    const std::vector<float> fromHere = walk.costsFrom(s.start);
+    const std::vector<float> fromHere = self.lastingCosts().costsFrom(walk, s.start);
     for (const Items* item : openerItems) {
         const Cell at = cellOfObject(item, s.t);
         if (goalCost(walk, fromHere, at) == RoutePlanner::kUnreachable) openers.push_back(at);
@@ -236,7 +236,7 @@ void teleportWay(const LevelPlanner& self, const Situation& s, Best& best) {
     std::optional<Hop> chosen;
     float chainCost = RoutePlanner::kUnreachable;
     cheapestFirst(std::move(frontier), chainCost, [&](const Hop& hop, std::vector<Hop>& more) {
-        const std::vector<float> costs = walk.costsFrom(hop.at);
+        const std::vector<float> costs = self.lastingCosts().costsFrom(walk, hop.at);
         if (hop.depth > 0) {
             // Out there something may open the way further on: a switch, a hungry door or its sandwich, the
             // reaper, none of which can be reached from here.

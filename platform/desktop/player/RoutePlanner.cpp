@@ -216,6 +216,30 @@ std::vector<float> RoutePlanner::costsFrom(const Cell& from) const {
     return search(from, nullptr, 0).best;
 }
 
+bool RoutePlanner::searchesAlike(const RoutePlanner& other) const {
+    return width_ == other.width_ && height_ == other.height_ && tileSize_ == other.tileSize_ &&
+           blocked_ == other.blocked_ && cost_ == other.cost_ && forbidden_ == other.forbidden_ &&
+           deadline_ == other.deadline_ && pace_ == other.pace_ && kind_ == other.kind_ &&
+           speed_ == other.speed_ && slowPace_ == other.slowPace_ && fastPace_ == other.fastPace_ &&
+           slack_ == other.slack_ && shutFirst_ == other.shutFirst_ && shutTimes_ == other.shutTimes_ &&
+           shutBefore_ == other.shutBefore_ && shutAfter_ == other.shutAfter_;
+}
+
+std::vector<float> CostsCache::costsFrom(const RoutePlanner& planner, const Cell& from) {
+    auto alike = std::find_if(kept_.begin(), kept_.end(),
+                              [&planner](const Kept& k) { return k.planner.searchesAlike(planner); });
+    if (alike == kept_.end()) {
+        if (kept_.size() == kPlanners) kept_.erase(kept_.begin());
+        kept_.push_back({planner, {}});
+        alike = kept_.end() - 1;
+    }
+    for (const auto& [cell, costs] : alike->costs)
+        if (cell == from) return costs;
+    if (alike->costs.size() == kKept) alike->costs.erase(alike->costs.begin());
+    alike->costs.emplace_back(from, planner.costsFrom(from));
+    return alike->costs.back().second;
+}
+
 float RoutePlanner::costAt(const std::vector<float>& costs, const Cell& cell) const {
     return inside(cell) && costs.size() == blocked_.size() ? costs[index(cell)] : kUnreachable;
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -114,6 +115,10 @@ class RoutePlanner {
     // the joints once. Stops that cannot be reached are left out; empty when `last` cannot be reached.
     std::vector<Cell> tour(const Cell& from, std::vector<Cell> stops, const Cell& last) const;
 
+    // Whether a search on `other` finds what it finds on this planner: the same grid, blocks, costs,
+    // deadlines and shut times.
+    bool searchesAlike(const RoutePlanner& other) const;
+
   private:
     struct Search {
         std::vector<float> best;
@@ -148,6 +153,23 @@ class RoutePlanner {
     bool shutAt(size_t cell, float when) const;
     // Seconds a step of `length` tiles from cell `from` to cell `to` takes.
     float stepSeconds(size_t from, size_t to, float length) const;
+};
+
+// Costs found on planners, kept for the planners lately asked about: a plan's chains through doors and
+// switches ask planners of what lasts on the level (walls and lasting things), alike from plan to plan,
+// for the same cells again and again. Owned by the level planner.
+class CostsCache {
+  public:
+    // planner.costsFrom(from), kept.
+    std::vector<float> costsFrom(const RoutePlanner& planner, const Cell& from);
+
+  private:
+    static constexpr size_t kPlanners = 4, kKept = 64;
+    struct Kept {
+        RoutePlanner planner;  // the planner the costs were found on
+        std::vector<std::pair<Cell, std::vector<float>>> costs;
+    };
+    std::vector<Kept> kept_;  // the latest last
 };
 
 }  // namespace player
