@@ -95,8 +95,11 @@ void RoutePlanner::keepAway(const eng::Vec2& centre, float radius,
     if (radius <= 0) return;
     const Cell low = cellOf(centre - eng::Vec2(radius + tileSize_, radius + tileSize_));
     const Cell high = cellOf(centre + eng::Vec2(radius + tileSize_, radius + tileSize_));
-    for (int x = std::max(low.x, 0); x <= std::min(high.x, width_ - 1); ++x) {
-        for (int y = std::max(low.y, 0); y <= std::min(high.y, height_ - 1); ++y) {
+    const int x0 = std::max(low.x, 0), x1 = std::min(high.x, width_ - 1);
+    const int y0 = std::max(low.y, 0), y1 = std::min(high.y, height_ - 1);
+    const auto inBox = [&](const Cell& c) { return c.x >= x0 && c.x <= x1 && c.y >= y0 && c.y <= y1; };
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
             const Cell cell{x, y};
             const eng::Vec2 p = walkedPoint(cell);
             const auto near = [&](const eng::Vec2& q) {
@@ -106,6 +109,9 @@ void RoutePlanner::keepAway(const eng::Vec2& centre, float radius,
             for (int d = 0; d < 8; ++d) {
                 const Cell next{x + kDx[d], y + kDy[d]};
                 if (!inside(next)) continue;
+                // A step between two cells of the box is weighed once, from one of its ends (its middle is
+                // the same both ways); odd directions are the even ones reversed.
+                if ((d & 1) && inBox(next)) continue;
                 const eng::Vec2 middle = (p + walkedPoint(next)) * 0.5f;
                 if (!near(middle)) continue;
                 forbidden_[index(cell)] |= static_cast<uint8_t>(1u << d);

@@ -30,7 +30,8 @@ std::optional<eng::Vec2> pressPoint(const eng::MenuItem* item) {
 namespace {
 
 bool buttonUnder(const eng::Node* node, const eng::Vec2& point) {
-    if (!node->isVisible()) return false;
+    // A node without children (the level's thousands of route dots) holds no button, menus included.
+    if (!node->isVisible() || node->getChildren().empty()) return false;
     if (const auto* menu = dynamic_cast<const eng::Menu*>(node)) {
         if (!menu->isEnabled()) return false;
         for (const eng::Node* child : menu->getChildren()) {

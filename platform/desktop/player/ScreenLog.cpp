@@ -27,6 +27,8 @@ eng::Node* runningScreen(std::string& title) {
     if (scene == nullptr) return nullptr;
     for (eng::Node* child : scene->getChildren()) {
         title.clear();
+        // A level first: most frames are a level's.
+        if (dynamic_cast<GameScene*>(child) != nullptr) return child;
         if (dynamic_cast<LogoScene*>(child) != nullptr) {
             title = "splash";
         } else if (dynamic_cast<MenuScene*>(child) != nullptr) {
@@ -47,7 +49,7 @@ eng::Node* runningScreen(std::string& title) {
             title = "help";
         } else if (auto* fight = dynamic_cast<FightScene*>(child)) {
             if (fight->fightOpponent > 0) title = "boss " + std::to_string(fight->fightOpponent);
-        } else if (dynamic_cast<GameScene*>(child) == nullptr) {
+        } else {
             continue;
         }
         return child;
