@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "level/GameScene.h"
 #include "world/Actor.h"
@@ -154,6 +155,43 @@ std::vector<RoutePlanner::Shut> fireTimes(const GameScene* g, double seconds) {
         }
     }
     return merged;
+}
+
+const std::vector<RoutePlanner::Shut>& FireTimesCache::times(const GameScene* g, double seconds) {
+    // Everything forEachLit reads: the map's tile size, and of every emitter its place, its way and pace.
+    std::vector<uint64_t> key;
+    const auto add = [&key](auto value) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof value);
+        key.push_back(bits);
+    };
+    add(seconds);
+    add(g->tiledMap->tileSize);
+    for (const Actor* enemy : g->enemiesInOrder()) {
+        if (!isEmitter(enemy)) continue;
+        add(enemy);
+        add(enemy->getPosition().x);
+        add(enemy->getPosition().y);
+        add(enemy->targetPoint.has_value());
+        if (enemy->targetPoint) {
+            add(enemy->targetPoint->x);
+            add(enemy->targetPoint->y);
+        }
+        add(enemy->isStunned);
+        add(enemy->walkSpeed);
+        add(enemy->fireStepDelay);
+        add(enemy->currentWaypoint);
+        add(enemy->previousWaypoint);
+        add(enemy->currentMap != nullptr ? enemy->currentMap->tileSize : 0);
+        add(enemy->astarPath.size());
+        for (const AstarNode* cell : enemy->astarPath)
+            add(cell);
+    }
+    if (key != key_ || key_.empty()) {
+        key_ = std::move(key);
+        times_ = fireTimes(g, seconds);
+    }
+    return times_;
 }
 
 bool burnsAt(const GameScene* g, const Cell& cell, double when) {

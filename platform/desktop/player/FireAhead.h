@@ -4,6 +4,7 @@
 // link they did not come from, back where a way ends, and every way on where it forks.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "player/RoutePlanner.h"
@@ -24,6 +25,17 @@ std::vector<Cell> litCells(const GameScene* g, double from, double to);
 // The times the cells burn by the fires the emitters light in the next `seconds`, one entry per cell and
 // stretch of burning, by column, then row, then time.
 std::vector<RoutePlanner::Shut> fireTimes(const GameScene* g, double seconds);
+
+// fireTimes, kept while every emitter stands, walks and burns as when it was last asked for (a plan asks
+// for it several times). Owned by the level planner.
+class FireTimesCache {
+  public:
+    const std::vector<RoutePlanner::Shut>& times(const GameScene* g, double seconds);
+
+  private:
+    std::vector<uint64_t> key_;  // what the forecast was made from
+    std::vector<RoutePlanner::Shut> times_;
+};
 
 // The cell burns `when` seconds from now by a fire an emitter lights from now on (fire burning now is not
 // counted: the map's cells tell it).

@@ -141,7 +141,7 @@ RoutePlanner LevelPlanner::buildPlanner(const GameScene* g, bool enemies, bool t
     // burns it.
     const float heroSpeed = Utils::sharedUtils()->bonusShoes ? hero->bonusWalkSpeed : hero->walkSpeed;
     if (timed) {
-        const std::vector<RoutePlanner::Shut> fire = fireTimes(g, kFireTimesAhead);
+        const std::vector<RoutePlanner::Shut>& fire = fireTimes_.times(g, kFireTimesAhead);
         // The planner's cells are where the drawer puts him, which the fire counts by its own cells.
         std::vector<RoutePlanner::Shut> shut;
         const auto before = [](const Cell& a, const Cell& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };

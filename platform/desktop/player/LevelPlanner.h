@@ -16,6 +16,7 @@
 
 #include "engine/Geometry.h"
 #include "player/Chasers.h"
+#include "player/FireAhead.h"
 #include "player/RoutePlanner.h"
 
 class GameScene;
@@ -48,6 +49,7 @@ class LevelPlanner {
         avoid_.clear();
         deaths_.clear();
         failures_ = 0;
+        fireTimes_ = FireTimesCache();  // its emitters and waypoints belong to the level left
     }
     // Tries of this level that failed so far: later tries leave the gems alone.
     void setFailures(int failures) { failures_ = failures; }
@@ -120,8 +122,9 @@ class LevelPlanner {
     int failures_ = 0;
     bool gemHunt_ = false;
     bool impatient_ = false;
-    mutable WalkCache walks_;     // the chasers' walked distances, kept from plan to plan
-    mutable CostsCache lasting_;  // costs on the planners of what lasts, for the door and switch chains
+    mutable WalkCache walks_;           // the chasers' walked distances, kept from plan to plan
+    mutable FireTimesCache fireTimes_;  // the emitters' fire ahead, kept while they walk as they did
+    mutable CostsCache lasting_;        // costs on the planners of what lasts, for the door and switch chains
 };
 
 }  // namespace player
