@@ -124,6 +124,29 @@ TEST_F(FireAhead, TellsWhenACellBurnsAndForHowLongByTheEmittersPace) {
     }
 }
 
+// The kept forecast answers as a fresh one while the emitter stands, and follows it once it walks on.
+TEST_F(FireAhead, KeptForecastFollowsTheEmitter) {
+    GameScene* g = startHall('F');
+    ASSERT_NE(g, nullptr);
+    untilItWalks(g);
+    player::FireTimesCache kept;
+    const auto same = [](const std::vector<player::RoutePlanner::Shut>& a,
+                         const std::vector<player::RoutePlanner::Shut>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+            return x.cell == y.cell && x.from == y.from && x.to == y.to;
+        });
+    };
+    const std::vector<player::RoutePlanner::Shut> before = player::fireTimes(g, 4.0);
+    EXPECT_TRUE(same(kept.times(g, 4.0), before));
+    EXPECT_TRUE(same(kept.times(g, 4.0), before));
+    EXPECT_TRUE(same(kept.times(g, 2.0), player::fireTimes(g, 2.0)));
+    for (int frame = 0; frame < 30; ++frame)
+        step();
+    const std::vector<player::RoutePlanner::Shut> after = player::fireTimes(g, 4.0);
+    ASSERT_FALSE(same(after, before)) << "the emitter did not walk on";
+    EXPECT_TRUE(same(kept.times(g, 4.0), after));
+}
+
 }  // namespace
 
 namespace {

@@ -357,3 +357,23 @@ TEST(RoutePlanner, PassesACellOnlyWhileItIsOpen) {
     planner.setShutTimes({{{1, 2}, 0.f, 10.f}}, 32.f, 0.3f, 0.6f);
     EXPECT_FALSE(planner.path({1, 2}, {{9, 2}}).empty());
 }
+
+// Costs kept for planners answer as a fresh search on each, and a planner that blocks more is not
+// answered from another's costs.
+TEST(RoutePlanner, KeptCostsAnswerForTheirOwnPlanner) {
+    TiledMap map;
+    loadGrid(map, kWallInMiddle);
+    const RoutePlanner open(map);
+    RoutePlanner shut = open;
+    shut.setBlocked({3, 3}, true);  // the way over the block is shut
+    player::CostsCache kept;
+    for (int round = 0; round < 2; ++round) {
+        for (const RoutePlanner* planner : {&open, static_cast<const RoutePlanner*>(&shut), &open}) {
+            for (const Cell from : {Cell{1, 1}, Cell{5, 3}}) {
+                EXPECT_EQ(kept.costsFrom(*planner, from), planner->costsFrom(from))
+                    << round << " " << (planner == &open ? "open" : "shut") << " " << from.x;
+            }
+        }
+    }
+    EXPECT_NE(open.costsFrom({1, 3}), shut.costsFrom({1, 3}));
+}
