@@ -25,18 +25,18 @@ TEST(WalkCache, KeptDistancesFollowAWallThatComesOrGoes) {
     const float t = static_cast<float>(map.tileSize);
     WalkCache walks;
     walks.look(map);
-    EXPECT_FLOAT_EQ(walks.from(map, 1, 1)[at(5, 1)], 4 * t);
-    EXPECT_FLOAT_EQ(walks.from(map, 1, 1)[at(3, 3)], 4 * t);  // no corner of a wall cut
-    EXPECT_EQ(walks.from(map, 1, 1)[at(0, 0)], RoutePlanner::kUnreachable);
+    EXPECT_FLOAT_EQ(walks.from(1, 1)[at(5, 1)], 4 * t);
+    EXPECT_FLOAT_EQ(walks.from(1, 1)[at(3, 3)], 4 * t);  // no corner of a wall cut
+    EXPECT_EQ(walks.from(1, 1)[at(0, 0)], RoutePlanner::kUnreachable);
 
     // A barrier across the lower row: the way to (5, 1) goes over the top.
     map.grid[3][1]->tileKind = TileKind::Wall;
     walks.look(map);
-    EXPECT_FLOAT_EQ(walks.from(map, 1, 1)[at(5, 1)], 8 * t);
+    EXPECT_FLOAT_EQ(walks.from(1, 1)[at(5, 1)], 8 * t);
     // And down again: as before.
     map.grid[3][1]->tileKind = TileKind::Floor;
     walks.look(map);
-    EXPECT_FLOAT_EQ(walks.from(map, 1, 1)[at(5, 1)], 4 * t);
+    EXPECT_FLOAT_EQ(walks.from(1, 1)[at(5, 1)], 4 * t);
     // From a wall no way leads.
-    EXPECT_EQ(walks.from(map, 2, 2)[at(1, 1)], RoutePlanner::kUnreachable);
+    EXPECT_EQ(walks.from(2, 2)[at(1, 1)], RoutePlanner::kUnreachable);
 }

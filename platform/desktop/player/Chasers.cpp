@@ -25,45 +25,6 @@ constexpr int kDy[8] = {0, 0, 1, -1, 1, -1, -1, 1};
 // A stunned enemy comes to and looks round before it could come for him.
 constexpr float kStunnedDelay = 3.f;
 
-// The cheapest cost from the `sources` (cell indices, cost 0) to every cell, stepping to the eight
-// neighbours round the walls, no corner cut; `stepCost(from, to, length)` prices a step of `length` tiles.
-template <typename StepCost>
-std::vector<float> spread(const TiledMap& map, const WalkCache& walls, const std::vector<size_t>& sources,
-                          StepCost stepCost) {
-    const int width = map.width;
-    const int height = map.height;
-    std::vector<float> best(static_cast<size_t>(width) * height, RoutePlanner::kUnreachable);
-    auto index = [width](int x, int y) { return static_cast<size_t>(y) * width + x; };
-    auto free = [&walls](int x, int y) { return !walls.wall(x, y); };
-    using Entry = std::pair<float, uint32_t>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    for (const size_t source : sources) {
-        best[source] = 0;
-        open.push({0.f, static_cast<uint32_t>(source)});
-    }
-    while (!open.empty()) {
-        const auto [d, at] = open.top();
-        open.pop();
-        if (d > best[at]) continue;
-        const int x = static_cast<int>(at % static_cast<uint32_t>(width));
-        const int y = static_cast<int>(at / static_cast<uint32_t>(width));
-        for (int k = 0; k < 8; ++k) {
-            const int nx = x + kDx[k];
-            const int ny = y + kDy[k];
-            if (!free(nx, ny)) continue;
-            const bool diagonal = k >= 4;
-            if (diagonal && (!free(nx, y) || !free(x, ny))) continue;
-            const size_t n = index(nx, ny);
-            const float total = d + stepCost(static_cast<size_t>(at), n, diagonal ? 1.41421356f : 1.f);
-            if (total < best[n]) {
-                best[n] = total;
-                open.push({total, static_cast<uint32_t>(n)});
-            }
-        }
-    }
-    return best;
-}
-
 // It comes for him now: it chases, sees him or leaps at him; a ghost always does while he looks away.
 bool coming(const Actor* enemy) {
     if (enemy->isStunned || enemy->rootNode == nullptr) return false;
@@ -102,7 +63,43 @@ bool WalkCache::wall(int x, int y) const {
     return walls_[static_cast<size_t>(y) * width_ + x] != 0;
 }
 
-const std::vector<float>& WalkCache::from(const TiledMap& map, int x, int y) {
+template <typename StepCost>
+std::vector<float> WalkCache::spread(const std::vector<size_t>& sources, StepCost stepCost) const {
+    const int width = width_;
+    const int height = height_;
+    std::vector<float> best(static_cast<size_t>(width) * height, RoutePlanner::kUnreachable);
+    auto index = [width](int x, int y) { return static_cast<size_t>(y) * width + x; };
+    auto free = [this](int x, int y) { return !wall(x, y); };
+    using Entry = std::pair<float, uint32_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    for (const size_t source : sources) {
+        best[source] = 0;
+        open.push({0.f, static_cast<uint32_t>(source)});
+    }
+    while (!open.empty()) {
+        const auto [d, at] = open.top();
+        open.pop();
+        if (d > best[at]) continue;
+        const int x = static_cast<int>(at % static_cast<uint32_t>(width));
+        const int y = static_cast<int>(at / static_cast<uint32_t>(width));
+        for (int k = 0; k < 8; ++k) {
+            const int nx = x + kDx[k];
+            const int ny = y + kDy[k];
+            if (!free(nx, ny)) continue;
+            const bool diagonal = k >= 4;
+            if (diagonal && (!free(nx, y) || !free(x, ny))) continue;
+            const size_t n = index(nx, ny);
+            const float total = d + stepCost(static_cast<size_t>(at), n, diagonal ? 1.41421356f : 1.f);
+            if (total < best[n]) {
+                best[n] = total;
+                open.push({total, static_cast<uint32_t>(n)});
+            }
+        }
+    }
+    return best;
+}
+
+const std::vector<float>& WalkCache::from(int x, int y) {
     for (size_t i = kept_.size(); i-- > 0;) {
         if (kept_[i].x != x || kept_[i].y != y) continue;
         std::rotate(kept_.begin() + static_cast<std::ptrdiff_t>(i),
@@ -110,17 +107,16 @@ const std::vector<float>& WalkCache::from(const TiledMap& map, int x, int y) {
         return kept_.back().distances;
     }
     if (kept_.size() == kKept) kept_.erase(kept_.begin());
-    const float t = static_cast<float>(map.tileSize);
+    const float t = static_cast<float>(tileSize_);
     std::vector<float> distances =
         wall(x, y) ? std::vector<float>(static_cast<size_t>(width_) * height_, RoutePlanner::kUnreachable)
-                   : spread(map, *this, {static_cast<size_t>(y) * width_ + x},
+                   : spread({static_cast<size_t>(y) * width_ + x},
                             [t](size_t, size_t, float length) { return length * t; });
     kept_.push_back({x, y, std::move(distances)});
     return kept_.back().distances;
 }
 
-const std::vector<float>& WalkCache::escape(const TiledMap& map, const std::vector<float>& speeds,
-                                            float floor) {
+const std::vector<float>& WalkCache::escape(const std::vector<float>& speeds, float floor) {
     if (hasEscape_ && floor == escapeFloor_ && speeds == escapeSpeeds_) return escape_;
     hasEscape_ = true;
     escapeFloor_ = floor;
@@ -133,8 +129,8 @@ const std::vector<float>& WalkCache::escape(const TiledMap& map, const std::vect
     std::vector<size_t> firm;
     for (size_t i = 0; i < cells; ++i)
         if (speeds[i] >= floor && walls_[i] == 0) firm.push_back(i);
-    const float half = 0.5f * static_cast<float>(map.tileSize);
-    escape_ = spread(map, *this, firm, [&](size_t from, size_t to, float length) {
+    const float half = 0.5f * static_cast<float>(tileSize_);
+    escape_ = spread(firm, [&](size_t from, size_t to, float length) {
         return length * half * (1.f / std::max(speeds[from], 1.f) + 1.f / std::max(speeds[to], 1.f));
     });
     return escape_;
@@ -157,7 +153,7 @@ std::vector<float> chaserDeadlines(const GameScene* g, bool lurkers, WalkCache& 
         if (!comes && !(lurkers && lurks(enemy))) continue;
         if (deadlines.empty())
             deadlines.assign(static_cast<size_t>(width) * height, RoutePlanner::kUnreachable);
-        if (!comes && escape == nullptr) escape = &walks.escape(*map, heroSpeeds(g), hero->walkSpeed);
+        if (!comes && escape == nullptr) escape = &walks.escape(heroSpeeds(g), hero->walkSpeed);
         const float reach = catchReach(enemy, hero);
         const float speed =
             std::max({enemy->walkSpeed, enemy->runSpeed, enemy->isJumping ? enemy->jumpSpeed : 0.f, 1.f});
@@ -166,7 +162,7 @@ std::vector<float> chaserDeadlines(const GameScene* g, bool lurkers, WalkCache& 
         const bool floats = enemy->enemyKind == EnemyKind::Ghost;
         static const std::vector<float> kNone;
         const std::vector<float>& walked = floats ? kNone
-                                                  : walks.from(*map, static_cast<int>(std::lround(at.x / t)),
+                                                  : walks.from(static_cast<int>(std::lround(at.x / t)),
                                                                static_cast<int>(std::lround(at.y / t)));
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {

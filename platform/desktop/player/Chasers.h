@@ -23,12 +23,18 @@ class WalkCache {
     bool wall(int x, int y) const;
     // Walked distances in points from (x, y) to every cell (index y * width + x), round the walls, no corner
     // cut; RoutePlanner's kUnreachable where no way leads.
-    const std::vector<float>& from(const TiledMap& map, int x, int y);
+    const std::vector<float>& from(int x, int y);
     // Per cell, the seconds the hero walking at `speeds` (per cell) needs from there to ground where he
     // walks at `floor` again: 0 off slow ground, kUnreachable where no such ground can be reached.
-    const std::vector<float>& escape(const TiledMap& map, const std::vector<float>& speeds, float floor);
+    const std::vector<float>& escape(const std::vector<float>& speeds, float floor);
 
   private:
+    // The cheapest cost from the `sources` (cell indices, cost 0) to every cell, stepping to the eight
+    // neighbours round the walls, no corner cut; `stepCost(from, to, length)` prices a step of `length`
+    // tiles.
+    template <typename StepCost>
+    std::vector<float> spread(const std::vector<size_t>& sources, StepCost stepCost) const;
+
     static constexpr size_t kKept = 32;
     struct Walks {
         int x, y;

@@ -187,7 +187,7 @@ const std::vector<RoutePlanner::Shut>& FireTimesCache::times(const GameScene* g,
         for (const AstarNode* cell : enemy->astarPath)
             add(cell);
     }
-    if (key != key_ || key_.empty()) {
+    if (key != key_) {
         key_ = std::move(key);
         times_ = fireTimes(g, seconds);
     }

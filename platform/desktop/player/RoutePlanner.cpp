@@ -305,11 +305,12 @@ RoutePlanner::Search RoutePlanner::search(const Cell& from, const std::vector<fl
                 if (arrival + slack_ >= deadline_[n]) continue;
             }
             // It burns while he would pass.
-            if (!paced.empty() && shutAt(n, paced[at] + stepSeconds(at, n, step))) continue;
+            const float passed = paced.empty() ? 0.f : paced[at] + stepSeconds(at, n, step);
+            if (!paced.empty() && shutAt(n, passed)) continue;
             s.best[n] = total;
             s.cameFrom[n] = static_cast<int32_t>(at);
             if (!walked.empty()) walked[n] = arrival;
-            if (!paced.empty()) paced[n] = paced[at] + stepSeconds(at, n, step);
+            if (!paced.empty()) paced[n] = passed;
             open.push({total, static_cast<uint32_t>(n)});
         }
     }

@@ -155,9 +155,9 @@ class RoutePlanner {
     float stepSeconds(size_t from, size_t to, float length) const;
 };
 
-// Costs found on planners, kept for the planners lately asked about: a plan's chains through doors and
-// switches ask planners of what lasts on the level (walls and lasting things), alike from plan to plan,
-// for the same cells again and again. Owned by the level planner.
+// Costs found on planners, kept for the last few planners asked about (the first asked about goes first):
+// a plan's chains through doors and switches ask planners of what lasts on the level (walls and lasting
+// things), alike from plan to plan, for the same cells again and again. Owned by the level planner.
 class CostsCache {
   public:
     // planner.costsFrom(from), kept.
@@ -169,7 +169,7 @@ class CostsCache {
         RoutePlanner planner;  // the planner the costs were found on
         std::vector<std::pair<Cell, std::vector<float>>> costs;
     };
-    std::vector<Kept> kept_;  // the latest last
+    std::vector<Kept> kept_;  // in the order first asked about
 };
 
 }  // namespace player
