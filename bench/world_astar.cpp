@@ -2,21 +2,26 @@
 // reference_astar.h) in the same run, interleaved batch by batch, their paths compared cell by cell on every
 // batch (a difference stops the benchmark with an error). On the benchmark level (tests/support/BenchLevel.h,
 // 64 x 48, rooms joined by corridors one cell wide):
-//   (a) the longest chase between two room centres that still succeeds (the doubling next to walls and the
-//       cut-off end every longer way through the corridors), and the chase the level benchmark plays: the
-//       walker in the hall after the hero on his loop;
-//   (b) failed searches, the target in the room from which the reference expands the most cells before it
-//       runs dry: with the owner in the walled-off hall, where no way leads at all (the game's search knows
-//       that at once), and with the owner in another room, where the ways out cost too much;
-//   (c) the nearest of the level's 60 patrol waypoints, from a room corner.
-// And on an open hall of the same size (walled border only), where nothing cuts a search short: a chase
-// across it and a failed search over all of it. Printed: the time per search of each, the speed-up and the
-// goal (10 times the reference's speed for (a) and (b)). The game's search runs as it does in play: it
-// leaves its path, and not the lists and cells' scores that only tests ask the map to keep.
+//   (a) chases as play asks them: a fixed set of varied pairs of floor cells in two rooms out of the hall
+//       (the same set for both forms, each batch one pass over it), and the chase the level benchmark
+//       plays: the walker in the hall after the hero on his loop;
+//   (b) searches that fail at the cut-off: a fixed set of varied pairs whose every way costs too much (the
+//       doubling next to walls in the corridors);
+//   (a') and (b') one pair each, the longest chase and the widest cut-off failure, searched over and over:
+//       the branch predictor learns the one search, so these flatter the fast form; named as repeated;
+//   (c) the owner in the walled-off hall, where no way leads at all: the game's search sees that in its
+//       reachability check and runs no search, so this times that check, and says so in its name;
+//   (d) the nearest of the level's 60 patrol waypoints, from one room corner, repeated.
+// And on an open hall of the same size (walled border only), where nothing cuts a search short: one chase
+// across it, repeated, and an owner walled into a corner (again only the reachability check). Printed: the
+// time per search of each, the speed-up and, beside the searches as play asks them, the goal (10 times the
+// reference's speed). The game's search runs as it does in play: it leaves its path, and not the lists and
+// cells' scores that only tests ask the map to keep.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -36,7 +41,8 @@
 namespace {
 
 constexpr double kGoalSpeedUp = 10;
-constexpr int kBatch = 20;  // searches per timed batch
+constexpr int kBatch = 20;     // searches per timed batch of one repeated case
+constexpr size_t kPairs = 64;  // pairs in each varied set
 
 // A map, a searching actor on it and the reference search.
 struct Stage {
@@ -72,6 +78,7 @@ struct Case {
     eng::Vec2 owner, target;
 };
 
+// (a') the longest chase between two room centres that still succeeds.
 Case longestChase() {
     Level& l = level();
     Case best{};
@@ -111,14 +118,15 @@ Case widestFailure(Owners owners) {
     return best;
 }
 
-// (b) the owner in the walled-off hall: no way leads out.
+// (c) the owner in the walled-off hall: no way leads out.
 Case unreachable() {
     Level& l = level();
     return widestFailure(
         std::vector<eng::Vec2>{{l.level.pixelX(l.level.loopCentreX), l.level.pixelY(l.level.loopCentreY)}});
 }
 
-// (b') the owner in a room out of the hall: ways lead everywhere, but the far ones cost too much.
+// (b') the owner in a room out of the hall: ways lead everywhere, but the far ones cost too much; the
+// target in the room from which the reference expands the most cells before it runs dry.
 Case atTheCutOff() {
     Level& l = level();
     std::vector<eng::Vec2> owners;
@@ -127,28 +135,70 @@ Case atTheCutOff() {
     return widestFailure(owners);
 }
 
+// The varied sets: pairs of floor cells drawn in two different rooms out of the hall from a fixed seed, so
+// that every run times the same pairs, sorted by what the reference makes of them: the first kPairs it
+// finds a way for, and the first kPairs for which it gives up, every way costing too much (all those
+// rooms are joined, so no failure there is one of reachability).
+struct VariedPairs {
+    std::vector<Case> chases, cutOffs;
+};
+
+const VariedPairs& variedPairs() {
+    static const VariedPairs pairs = [] {
+        Level& l = level();
+        std::vector<int> rooms;
+        for (int r = 0; r < int(l.level.rooms.size()); ++r)
+            if (!l.level.inHall(r)) rooms.push_back(r);
+        uint32_t seed = 1;
+        auto draw = [&seed](int n) {
+            seed = seed * 1664525u + 1013904223u;
+            return int((seed >> 8) % uint32_t(n));
+        };
+        auto floorIn = [&](int room, eng::Vec2& at) {
+            const bench::Room& r = l.level.rooms[size_t(room)];
+            at = {l.level.pixelX(r.x0 + draw(r.x1 - r.x0)), l.level.pixelY(r.y0 + draw(r.y1 - r.y0))};
+            const AstarNode* cell = reference::Search::cellAt(l.stage.map, at);
+            return cell != nullptr && cell->tileKind != TileKind::Wall;
+        };
+        VariedPairs out;
+        for (int tries = 0; tries < 100000 && (out.chases.size() < kPairs || out.cutOffs.size() < kPairs);
+             ++tries) {
+            const int a = rooms[size_t(draw(int(rooms.size())))], b = rooms[size_t(draw(int(rooms.size())))];
+            Case c{};
+            if (a == b || !floorIn(a, c.owner) || !floorIn(b, c.target)) continue;
+            std::vector<Case>& set =
+                l.stage.plain.findBestWay(l.stage.map, c.owner, c.target).empty() ? out.cutOffs : out.chases;
+            if (set.size() < kPairs) set.push_back(c);
+        }
+        if (out.chases.size() < kPairs || out.cutOffs.size() < kPairs) std::abort();
+        return out;
+    }();
+    return pairs;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Runs `fast` and `plain` batch by batch, in turn, the order swapped every time; `same` compares what the
-// two last found. Times are per search.
+// Runs `fast` and `plain` batch by batch (`batch` searches each), in turn, the order swapped every time;
+// `same` compares what the two last found. Times are per search.
 template <typename Fast, typename Plain, typename Same>
-void interleaved(benchmark::State& state, Fast fast, Plain plain, Same same, double goal) {
+void interleaved(benchmark::State& state, Fast fast, Plain plain, Same same, double goal,
+                 int batch = kBatch) {
     std::vector<double> fastTimes, plainTimes;
     bool fastFirst = true;
     for (auto _ : state) {
         double tf = 0, tp = 0;
         auto runFast = [&] {
             tf = bench::seconds([&] {
-                for (int i = 0; i < kBatch; ++i)
+                for (int i = 0; i < batch; ++i)
                     fast();
             });
         };
         auto runPlain = [&] {
             tp = bench::seconds([&] {
-                for (int i = 0; i < kBatch; ++i)
+                for (int i = 0; i < batch; ++i)
                     plain();
             });
         };
@@ -164,9 +214,9 @@ void interleaved(benchmark::State& state, Fast fast, Plain plain, Same same, dou
             state.SkipWithError("the fast search found another way than the reference");
             return;
         }
-        fastTimes.push_back(tf / kBatch);
-        plainTimes.push_back(tp / kBatch);
-        state.SetIterationTime(tf / kBatch);
+        fastTimes.push_back(tf / batch);
+        plainTimes.push_back(tp / batch);
+        state.SetIterationTime(tf / batch);
     }
     const double f = median(fastTimes), p = median(plainTimes);
     state.counters["fast_us"] = f * 1e6;
@@ -195,11 +245,53 @@ void searchCase(benchmark::State& state, Stage& s, Case c, double goal) {
     state.counters["reference_expanded"] = double(expanded);
 }
 
-void BM_Chase(benchmark::State& state) {
-    static const Case c = longestChase();
-    searchCase(state, level().stage, c, kGoalSpeedUp);
+// One pass over `pairs` per batch, both forms through the same pairs in the same order. Every pair is
+// searched by both once before the timing, their paths compared; the counters are per pair on average.
+void variedCase(benchmark::State& state, Stage& s, const std::vector<Case>& pairs, double goal) {
+    size_t cells = 0, expanded = 0;
+    for (const Case& c : pairs) {
+        s.actor.rootNode->setPosition(c.owner);
+        s.actor.ai->findBestWay(c.target);
+        if (s.actor.astarPath != s.plain.findBestWay(s.map, c.owner, c.target)) {
+            state.SkipWithError("the fast search found another way than the reference");
+            return;
+        }
+        cells += s.actor.astarPath.size();
+        expanded += s.plain.closedList.size();
+    }
+    size_t next = 0, plainNext = 0;
+    std::vector<AstarNode*> path;
+    interleaved(
+        state,
+        [&] {
+            const Case& c = pairs[next++ % pairs.size()];
+            s.actor.rootNode->setPosition(c.owner);
+            s.actor.ai->findBestWay(c.target);
+            benchmark::DoNotOptimize(s.actor.astarPath.data());
+        },
+        [&] {
+            const Case& c = pairs[plainNext++ % pairs.size()];
+            path = s.plain.findBestWay(s.map, c.owner, c.target);
+            benchmark::DoNotOptimize(path.data());
+        },
+        [&] { return next == plainNext && s.actor.astarPath == path; }, goal, int(pairs.size()));
+    state.counters["pairs"] = double(pairs.size());
+    state.counters["path_cells"] = double(cells) / double(pairs.size());
+    state.counters["reference_expanded"] = double(expanded) / double(pairs.size());
 }
-// (a') the chase the level benchmark plays: the walker at the hall's centre, the hero somewhere on his
+
+void BM_ChaseVariedPairs(benchmark::State& state) {
+    variedCase(state, level().stage, variedPairs().chases, kGoalSpeedUp);
+}
+void BM_CutOffVariedPairs(benchmark::State& state) {
+    variedCase(state, level().stage, variedPairs().cutOffs, kGoalSpeedUp);
+}
+
+void BM_ChaseOnePairRepeated(benchmark::State& state) {
+    static const Case c = longestChase();
+    searchCase(state, level().stage, c, 0);
+}
+// (a) the chase the level benchmark plays: the walker at the hall's centre, the hero somewhere on his
 // loop around it (sixteen points of the loop in turn).
 void BM_ChaseInTheHall(benchmark::State& state) {
     Level& l = level();
@@ -228,16 +320,16 @@ void BM_ChaseInTheHall(benchmark::State& state) {
     state.counters["path_cells"] = double(path.size());
 }
 
-void BM_FailedNoWay(benchmark::State& state) {
+void BM_NoWayReachabilityCheckOnly(benchmark::State& state) {
     static const Case c = unreachable();
-    searchCase(state, level().stage, c, kGoalSpeedUp);
+    searchCase(state, level().stage, c, 0);
 }
-void BM_FailedAtTheCutOff(benchmark::State& state) {
+void BM_CutOffOnePairRepeated(benchmark::State& state) {
     static const Case c = atTheCutOff();
-    searchCase(state, level().stage, c, kGoalSpeedUp);
+    searchCase(state, level().stage, c, 0);
 }
 
-void BM_Nearest(benchmark::State& state) {
+void BM_NearestFromOneCornerRepeated(benchmark::State& state) {
     Level& l = level();
     Stage& s = l.stage;
     const bench::Room& r = l.level.rooms[size_t(l.level.plan.roomColumns + 3)];
@@ -300,19 +392,21 @@ eng::Vec2 hallCell(int x, int y) {
     return {(float(x) + 0.5f) * bench::Level::kTile, (float(y) + 0.5f) * bench::Level::kTile};
 }
 
-void BM_HallChase(benchmark::State& state) {
-    searchCase(state, hall(), {hallCell(3, 3), hallCell(60, 44)}, kGoalSpeedUp);
+void BM_HallChaseOnePairRepeated(benchmark::State& state) {
+    searchCase(state, hall(), {hallCell(3, 3), hallCell(60, 44)}, 0);
 }
-void BM_HallFailed(benchmark::State& state) {
-    searchCase(state, hall(), {hallCell(62, 46), hallCell(3, 3)}, kGoalSpeedUp);
+void BM_HallNoWayReachabilityCheckOnly(benchmark::State& state) {
+    searchCase(state, hall(), {hallCell(62, 46), hallCell(3, 3)}, 0);
 }
 
-BENCHMARK(BM_Chase)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_ChaseVariedPairs)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK(BM_ChaseOnePairRepeated)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_ChaseInTheHall)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
-BENCHMARK(BM_FailedNoWay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
-BENCHMARK(BM_FailedAtTheCutOff)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
-BENCHMARK(BM_Nearest)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
-BENCHMARK(BM_HallChase)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
-BENCHMARK(BM_HallFailed)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(BM_CutOffVariedPairs)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK(BM_CutOffOnePairRepeated)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_NoWayReachabilityCheckOnly)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_NearestFromOneCornerRepeated)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_HallChaseOnePairRepeated)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK(BM_HallNoWayReachabilityCheckOnly)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 }  // namespace

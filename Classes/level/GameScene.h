@@ -93,6 +93,8 @@ class GameScene : public eng::Layer, public WrapperXDelegate {
     // Close buttons of the first panel (every world-1 level) and of the second one (level indexes 0 and 3).
     void CloseTutorial();
     void CloseTutorial2();
+    // The text key of a world-1 level's first panel: "020" followed by the level index ("0203").
+    static std::string tutorialTextKey(int level);
 
     // --- Death and end of level (the frame loop's hand-overs) ---
     void performDeath();

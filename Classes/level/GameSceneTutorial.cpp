@@ -21,7 +21,7 @@ namespace {
 
 constexpr float kSpotlightSeconds = 2.5f;
 
-// What the first panel of each world-1 level shows: up to two pictures (its text is "020" + the level).
+// What the first panel of each world-1 level shows: up to two pictures (its text is tutorialTextKey's).
 struct TutorialLook {
     const char* firstIcon;
     const char* secondIcon;
@@ -76,6 +76,10 @@ eng::Sprite* GameScene::tutorialPointer(const Items* door, int z) {
     pointer->setPosition(at.x + 64, at.y);
     addChild(pointer, z);
     return pointer;
+}
+
+std::string GameScene::tutorialTextKey(int level) {
+    return "020" + std::to_string(level);
 }
 
 void GameScene::buildTutorials() {
@@ -157,7 +161,7 @@ void GameScene::buildTutorials() {
         }
     }
 
-    eng::Label* text = tutorialText(LocalizedString(("020" + std::to_string(L)).c_str()), panel);
+    eng::Label* text = tutorialText(LocalizedString(tutorialTextKey(L).c_str()), panel);
     if (L == 3) {
         tutorialPanel->setPosition(W / 2 - 100, H / 2);
         if (highestDoor != nullptr) tutorialArrow = tutorialPointer(highestDoor, 0);

@@ -1,13 +1,20 @@
 // The localisation tables: the six translations hold exactly the English table's keys, every line is an
-// entry the game reads back unchanged (or a comment it skips), and the printf conversions of each text match
-// the English one, since the callers format them with the same arguments.
+// entry the game reads back unchanged (or a comment it skips), the printf conversions of each text match
+// the English one, since the callers format them with the same arguments, and every key the game asks for
+// has a text in every table.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "asset_support.h"
+#include "frontend/IntroScene.h"
+#include "frontend/LevelSelectionScene.h"
+#include "level/GameScene.h"
+#include "services/LocalizedString.h"
+#include "source_scan.h"
 
 using namespace assettest;
 
@@ -152,6 +159,24 @@ std::map<std::string, std::string> strictTable(const std::string& name, std::vec
     return out;
 }
 
+// Every text key the game asks for: each four-digit string literal of its sources (the keys of its calls
+// and of the tables its catalogues, menus, help pages and map are built from), and the keys it builds: the
+// story panels' and the world-1 tutorials'.
+std::set<std::string> keysTheGameAsksFor() {
+    std::set<std::string> keys;
+    for (const SourceLiteral& lit : scanGameSources()) {
+        if (lit.text.size() == 4 && lit.text.find_first_not_of("0123456789") == std::string::npos &&
+            !lit.joinedBefore && !lit.joinedAfter)
+            keys.insert(lit.text);
+    }
+    for (int sequence = 0; sequence < IntroScene::kSequenceCount; ++sequence)
+        for (int panel = 0; panel < IntroScene::panelCount(sequence); ++panel)
+            keys.insert(IntroScene::textKey(sequence, panel));
+    for (int level = 0; level < LevelSelectionScene::kLevelCount; ++level)
+        keys.insert(GameScene::tutorialTextKey(level));
+    return keys;
+}
+
 }  // namespace
 
 TEST(LocalisationTables, EveryTableIsWellFormed) {
@@ -189,6 +214,32 @@ TEST(LocalisationTables, TranslationsHoldTheEnglishKeysAndConversions) {
         for (const auto& entry : table)
             EXPECT_TRUE(english.count(entry.first))
                 << "key " << entry.first << " is not in the English table";
+    }
+}
+
+// A key without a text shows as the key itself. The two link keys are the exceptions: the pack has no web
+// addresses for them, and the activity side is handed the key (see the README).
+TEST(LocalisationTables, EveryKeyTheGameAsksForHasATextInEveryTable) {
+    const std::set<std::string> linkKeys = {"0044", "0045"};
+    const std::set<std::string> keys = keysTheGameAsksFor();
+    for (const std::string& key : linkKeys)
+        EXPECT_TRUE(keys.count(key)) << "link key " << key << " is no longer asked for: drop the exception";
+    // Each way of asking is seen: a call, a catalogue table, a story panel, a tutorial.
+    for (const char* key : {"0335", "0514", "0795", "0209"})
+        EXPECT_TRUE(keys.count(key)) << key;
+
+    std::vector<std::string> names = {"Localized_en"};
+    names.insert(names.end(), std::begin(kTranslations), std::end(kTranslations));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const LocalizedTable table = parseLocalizedTable(readFile(assetPath(name)));
+        ASSERT_FALSE(table.empty());
+        for (const std::string& key : keys) {
+            if (linkKeys.count(key)) continue;
+            const auto it = table.find(key);
+            EXPECT_TRUE(it != table.end() && !it->second.empty())
+                << "key " << key << " has no text in " << name << ": the game shows \"" << key << "\"";
+        }
     }
 }
 

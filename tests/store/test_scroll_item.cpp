@@ -1,5 +1,5 @@
-// The catalogue tile: its layout for every kind of entry (a table), the refresh and the states, and a tile
-// that cannot be made.
+// The catalogue tile: its layout for every kind of entry (a table), on hand-made frames and on the shipped
+// pack's, the refresh and the states, and a tile that cannot be made.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,9 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "frontend/LogoScene.h"
 #include "list_fixture.h"
 
 namespace {
@@ -24,6 +26,17 @@ class ScrollItemTest : public ListFixture {
         addFrame("Revive.png", 80, 80);
         scene = runScene();
         step();
+    }
+
+    // Only the shipped pack's frames: the hand-made ones dropped, the four sheets loaded as the splash loads
+    // them.
+    static void useShippedPack() {
+        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        for (const std::string& path : eng::FileUtils::defaultSearchPaths())
+            eng::FileUtils::getInstance()->addSearchPath(path);
+        for (const auto& sheet : LogoScene::kSheets)
+            ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet[0], sheet[1]))
+                << sheet[0];
     }
 
     // Makes a tile and keeps it in the scene, as a list layer would.
@@ -82,6 +95,7 @@ CatalogEntry revive() {
 // What a tile of one kind looks like once built; made from the common layout and the kind's changes.
 struct LayoutCase {
     const char* name = "";
+    bool shippedPack = false;  // on the shipped pack's frames, else on the fixture's hand-made ones
     CatalogEntry entry;
     ScrollItemKind kind = ScrollItemKind::Other;
     eng::Vec2 title{152.5f, 360};  // 410 less the title's 50-point box
@@ -182,10 +196,27 @@ std::vector<LayoutCase> layoutCases() {
     return {pack, bonus, counter, trophy, other};
 }
 
+// The same kinds on the shipped art, the pre-level tile with a bonus picture the pack holds.
+std::vector<LayoutCase> shippedLayoutCases() {
+    std::vector<LayoutCase> cases = layoutCases();
+    for (LayoutCase& c : cases) {
+        c.shippedPack = true;
+        if (c.kind == ScrollItemKind::PreLevel) c.entry[CatalogKey::Icon] = "Stripe_Shoes_Ulmar.png";
+    }
+    return cases;
+}
+
 class TileLayout : public ScrollItemTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(TileLayout, ChildrenLandWhereTheTablesPutThem) {
     const LayoutCase& c = GetParam();
+    if (c.shippedPack) {
+        ASSERT_NO_FATAL_FAILURE(useShippedPack());
+        // Every picture the tile names is the pack's own, not an empty stand-in.
+        for (const std::string& frame :
+             {catalogText(c.entry, CatalogKey::Icon), std::string(c.mainFrame), std::string(c.optionFrame)})
+            ASSERT_NE(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame), nullptr) << frame;
+    }
     ScrollItem* tile = make(c.entry, 4);
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->index, 4);
@@ -247,9 +278,34 @@ TEST_P(TileLayout, ChildrenLandWhereTheTablesPutThem) {
     EXPECT_EQ(tile->menu->getChildren()[0], tile->mainButton);
     EXPECT_EQ(tile->menu->getChildren()[1], tile->optionButton);
     EXPECT_EQ(tile->menu->getPosition(), eng::Vec2(0, 0));
+
+    // On the screen, placed as the store places its first tile: it covers 305 x 410 points below its
+    // top-left corner, and every child lands at its place measured from the tile's bottom-left corner.
+    tile->setPosition(15, 455);
+    const eng::Rect box = tile->getBoundingBox();
+    EXPECT_FLOAT_EQ(box.origin.x, 15);
+    EXPECT_FLOAT_EQ(box.origin.y, 45);
+    EXPECT_FLOAT_EQ(box.size.width, 305);
+    EXPECT_FLOAT_EQ(box.size.height, 410);
+    struct Placed {
+        const char* what;
+        eng::Node* child;
+        eng::Vec2 place;
+    };
+    const Placed placed[] = {{"title", tile->titleLabel, c.title},     {"icon", tile->iconSprite, c.icon},
+                             {"desc", tile->descLabel, c.desc},        {"main", tile->mainButton, c.main},
+                             {"option", tile->optionButton, c.option}, {"badge", tile->badgeSprite, c.badge},
+                             {"amount", tile->amountLabel, c.amount}};
+    for (const Placed& p : placed) {
+        const eng::Vec2 onScreen = p.child->getParent()->convertToWorldSpace(p.child->getPosition());
+        EXPECT_NEAR(onScreen.x, 15 + p.place.x, 0.01) << p.what;
+        EXPECT_NEAR(onScreen.y, 45 + p.place.y, 0.01) << p.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TileLayout, ::testing::ValuesIn(layoutCases()),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(ShippedPack, TileLayout, ::testing::ValuesIn(shippedLayoutCases()),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 TEST_F(ScrollItemTest, AMissingSkinMakesNoTile) {
