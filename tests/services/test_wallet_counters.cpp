@@ -1,13 +1,14 @@
 // Every screen that shows the crystal wallet shows a credit that lands while it is shown: a purchase result
 // from the activity side (queued for the engine thread as the native callback queues it) or a reward burst
 // (the video reward, the daily reward and a trophy claim credit through one), whether or not the screen
-// knows of it. A table of screens by credit, on the shipped pack.
+// knows of it; also when the credit lands in the frame the screen is back from the crystal store above it.
+// A table of screens by moment and credit, on the shipped pack.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <ostream>
 #include <string>
-#include <tuple>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -41,10 +42,19 @@ struct ScreenCase {
     std::function<eng::Label*(WalletCounters&)> show;
 };
 
+enum class Moment {
+    WhileShown,
+    AsTheStoreAboveCloses,  // the crystal store pushed over the screen closes; the credit comes as it is back
+};
 enum class Credit { Purchase, RewardBurst };
 
-class WalletCounters : public ScreenFixture,
-                       public ::testing::WithParamInterface<std::tuple<ScreenCase, Credit>> {
+struct CounterCase {
+    const ScreenCase* screen;
+    Moment moment;
+    Credit credit;
+};
+
+class WalletCounters : public ScreenFixture, public ::testing::WithParamInterface<CounterCase> {
   public:
     void SetUp() override {
         ScreenFixture::SetUp();
@@ -97,16 +107,6 @@ const ScreenCase kScreens[] = {
          CrystalsScene* crystals = t.push<CrystalsScene>(CrystalsScene::scene());
          return crystals != nullptr ? crystals->crystalsLabel : nullptr;
      }},
-    // The store was closed and the result comes in the frame the menu is back.
-    {"MainMenuAsTheCrystalStoreCloses",
-     [](WalletCounters& t) -> eng::Label* {
-         MenuScene* menu = t.push<MenuScene>(MenuScene::scene());
-         CrystalsScene* crystals = t.push<CrystalsScene>(CrystalsScene::scene());
-         if (crystals == nullptr) return nullptr;
-         t.pause();
-         crystals->closePage();
-         return counterOf(menu);
-     }},
     {"PreLevelShop",
      [](WalletCounters& t) {
          Utils::sharedUtils()->setLevel(1, 3);
@@ -136,30 +136,39 @@ const ScreenCase kScreens[] = {
      }},
 };
 
-const char* creditName(Credit kind) {
-    return kind == Credit::Purchase ? "Purchase" : "RewardBurst";
+std::vector<CounterCase> counterCases() {
+    std::vector<CounterCase> cases;
+    for (const ScreenCase& screen : kScreens)
+        for (const Moment moment : {Moment::WhileShown, Moment::AsTheStoreAboveCloses})
+            for (const Credit credit : {Credit::Purchase, Credit::RewardBurst})
+                if (moment == Moment::WhileShown || std::string(screen.name) != "CrystalStore")
+                    cases.push_back({&screen, moment, credit});
+    return cases;
 }
 
-void PrintTo(Credit kind, std::ostream* os) {
-    *os << creditName(kind);
+std::string caseName(const CounterCase& c) {
+    return std::string(c.screen->name) + (c.moment == Moment::WhileShown ? "_" : "_AsTheStoreAboveCloses_") +
+           (c.credit == Credit::Purchase ? "Purchase" : "RewardBurst");
 }
 
-std::string caseName(const std::tuple<ScreenCase, Credit>& c) {
-    return std::string(std::get<0>(c).name) + "_" + creditName(std::get<1>(c));
-}
-
-void PrintTo(const ScreenCase& c, std::ostream* os) {
-    *os << c.name;
+void PrintTo(const CounterCase& c, std::ostream* os) {
+    *os << caseName(c);
 }
 
 TEST_P(WalletCounters, ShowACreditThatLandsWhileTheScreenIsShown) {
-    eng::Label* counter = std::get<0>(GetParam()).show(*this);
+    const CounterCase& c = GetParam();
+    eng::Label* counter = c.screen->show(*this);
     ASSERT_NE(counter, nullptr);
     ASSERT_EQ(counter->getString(), std::to_string(kWalletBefore));
-    const Credit kind = std::get<1>(GetParam());
-    const int after = kWalletBefore + (kind == Credit::Purchase ? kPurchased : kRewarded);
+    if (c.moment == Moment::AsTheStoreAboveCloses) {
+        CrystalsScene* crystals = push<CrystalsScene>(CrystalsScene::scene());
+        ASSERT_NE(crystals, nullptr);
+        pause();
+        crystals->closePage();  // the screen is back at the next frame, when the credit comes
+    }
+    const int after = kWalletBefore + (c.credit == Credit::Purchase ? kPurchased : kRewarded);
 
-    credit(kind);
+    credit(c.credit);
     step();
     EXPECT_TRUE(counter->isRunning()) << "the screen is shown";
     EXPECT_EQ(store()->getIntegerForKey(kWalletKey, kWalletDefault), after);
@@ -168,10 +177,8 @@ TEST_P(WalletCounters, ShowACreditThatLandsWhileTheScreenIsShown) {
     EXPECT_EQ(counter->getString(), std::to_string(after));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WalletCounters,
-                         ::testing::Combine(::testing::ValuesIn(kScreens),
-                                            ::testing::Values(Credit::Purchase, Credit::RewardBurst)),
-                         [](const ::testing::TestParamInfo<std::tuple<ScreenCase, Credit>>& info) {
+INSTANTIATE_TEST_SUITE_P(Table, WalletCounters, ::testing::ValuesIn(counterCases()),
+                         [](const ::testing::TestParamInfo<CounterCase>& info) {
                              return caseName(info.param);
                          });
 
