@@ -177,17 +177,27 @@ void LevelSelectionScene::onTouchEnded(eng::Touch* touch, eng::Event*) {
     const float scaleX = eng::Director::getInstance()->getWinSize().width / 960.f;
     const float h = buttonWidth / 2;
     const auto& places = worldLevelPositions[size_t(currentWorld)];
+    // Touch squares of close buttons overlap (they are as wide as the boss picture): of those that hold
+    // the touch, the button whose place is nearest takes it, the first in table order on a tie.
+    int nearest = -1;
+    float nearestDistance = 0.f;
     for (size_t k = 0; k < places.size(); ++k) {
         const eng::Vec2 c = places[k];
         eng::log("SORVU pos %f %f %f %f %f", double(at.x), double(at.y), double(c.x), double(c.y), double(h));
-        if (at.x < c.x * scaleX - h || at.x > c.x * scaleX + h || at.y < c.y - h || at.y > c.y + h) continue;
-        // Touch squares of close buttons overlap; the first in table order takes the touch.
-        if (int(k) == kBossIndex)
-            fightLevel();
-        else
-            goToLevel(int(k));
-        return;
+        const eng::Vec2 place{c.x * scaleX, c.y};
+        if (at.x < place.x - h || at.x > place.x + h || at.y < place.y - h || at.y > place.y + h) continue;
+        const float dx = at.x - place.x;
+        const float dy = at.y - place.y;
+        const float distance = dx * dx + dy * dy;
+        if (nearest < 0 || distance < nearestDistance) {
+            nearest = int(k);
+            nearestDistance = distance;
+        }
     }
+    if (nearest == kBossIndex)
+        fightLevel();
+    else if (nearest >= 0)
+        goToLevel(nearest);
 }
 
 // --- Ways out ---

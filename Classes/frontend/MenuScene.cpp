@@ -28,6 +28,7 @@
 #include "services/GenericAlert.h"
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
+#include "services/WalletCounter.h"
 #include "services/WrapperX.h"
 #include "store/AchievementsScene.h"
 #include "store/CollectionScene.h"
@@ -211,6 +212,7 @@ void MenuScene::createCornerButtons() {
     crystalsLabel->setTextColor(eng::Color4B(255, 255, 255, 255));
     crystalsLabel->setPosition(20, 0);
     crystalsPicture->addChild(crystalsLabel);
+    walletcounter::follow(crystalsLabel);
 
     cornerMenu = eng::Menu::create(optionsButton, crystalsButton, videoButton, exitButton);
     cornerMenu->setPosition(0, 0);

@@ -12,6 +12,7 @@
 #include "level/GameScene.h"
 #include "level/GameSceneShared.h"
 #include "services/LocalizedString.h"
+#include "services/WalletCounter.h"
 
 using levelscene::frameOrEmpty;
 using levelscene::kCollectedLabelTag;
@@ -209,6 +210,7 @@ void GameScene::buildRevivePanel() {
     reviveWalletIcon->setVisible(false);
     reviveCrystalLabel = faceLabel(reviveWalletIcon, std::to_string(wallet), 48, eng::Color4B::WHITE);
     reviveCrystalLabel->setPosition(50, 0);
+    walletcounter::follow(reviveCrystalLabel);
     revivePanel->addChild(reviveWalletIcon);
 
     tokenReviveSprite = frameOrEmpty("CrystalPack_Button.png");

@@ -14,6 +14,7 @@
 #include "services/LocalizedString.h"
 #include "services/PurchaseHandler.h"
 #include "services/Utils.h"
+#include "services/WalletCounter.h"
 #include "services/WrapperX.h"
 #include "store/ScrollItem.h"
 
@@ -151,6 +152,7 @@ void CrystalsScene::buildButtons(float w, float h) {
     crystalsLabel = centredLabel(std::to_string(wallet()), 48, counter->getContentSize());
     crystalsLabel->setPosition(50, 0);
     counter->addChild(crystalsLabel);
+    walletcounter::follow(crystalsLabel);
 }
 
 void CrystalsScene::itemPressed(ScrollItem* tile, int which) {

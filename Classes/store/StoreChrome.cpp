@@ -12,6 +12,7 @@
 #include "services/GenericAlert.h"
 #include "services/LocalizedString.h"
 #include "services/Utils.h"
+#include "services/WalletCounter.h"
 #include "services/WrapperX.h"
 #include "store/CrystalsScene.h"
 
@@ -90,6 +91,7 @@ eng::MenuItemSprite* crystalCounter(const std::function<void()>& pressed, eng::L
     item->setPosition(win.width - 20, win.height - 20);
     eng::Label* wallet = boxedLabel(std::to_string(storedWallet()), 48, picture->getContentSize(), {20, 0});
     picture->addChild(wallet);
+    walletcounter::follow(wallet);
     if (label != nullptr) *label = wallet;
     return item;
 }

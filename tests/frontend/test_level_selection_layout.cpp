@@ -81,9 +81,10 @@ TEST_P(MapLayout, ATouchLandsOnTheButtonItShows) {
     const float reach = map->buttonWidth / 2;
     EXPECT_GT(reach, 0.7f * map->levelButtons[0]->getContentSize().width / 2);  // wider than it looks
 
-    // The first level, touched near a corner of its reach around where it is drawn.
+    // The first level, touched near the lower-left corner of its reach around where it is drawn, the
+    // corner no other button's place is nearer to.
     const eng::Vec2 first = onScreen(map->levelButtons[0]);
-    tap({first.x + reach - 1, first.y - reach + 1});
+    tap({first.x - reach + 1, first.y - reach + 1});
     EXPECT_TRUE(map->navigating);
     EXPECT_EQ(utils()->selectedWorld, world());
     EXPECT_EQ(utils()->selectedLevel, 0);

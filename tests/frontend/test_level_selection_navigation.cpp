@@ -3,6 +3,7 @@
 // answers "Not yet"; and once a way out is taken the map answers nothing more until it is shown again.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/Label.h"
@@ -181,17 +182,40 @@ TEST_F(MapNavigation, ABeatenBossCanBeFoughtAgain) {
     EXPECT_EQ(story->sequenceNumber, 5);
 }
 
-TEST_F(MapNavigation, OneTouchTakesOnlyTheFirstButtonWhoseReachHoldsIt) {
-    // World 1's levels 5 and 7 stand 70 points apart both ways, inside each other's reach.
+// World 1's levels 5 and 7 stand 70 points apart both ways, inside each other's reach: a touch that both
+// squares hold goes to the nearer place, to level 5 (first in table order) halfway between them.
+struct OverlapCase {
+    const char* name;
+    eng::Vec2 touch;  // on the 960 wide window
+    int level;        // the level that takes it, 0-9
+};
+
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr OverlapCase kOverlapCases[] = {
+    {"OnLevel7sCentre", {550, 250}, 6},     {"OnLevel5sCentre", {480, 320}, 4},
+    {"NearerLevel5", {510, 290}, 4},        {"NearerLevel7", {520, 280}, 6},
+    {"HalfwayGoesToLevel5", {515, 285}, 4},
+};
+
+class MapOverlap : public MapNavigation, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(MapOverlap, OneTouchTakesOnlyTheNearestButtonWhoseReachHoldsIt) {
+    const OverlapCase& c = GetParam();
     LevelSelectionScene* map = openDoneWorld(0);
     ASSERT_NE(map, nullptr);
-    tap(tablePlace(map, 6));
-    EXPECT_EQ(utils()->selectedLevel, 4);
+    tap(c.touch);
+    EXPECT_EQ(utils()->selectedLevel, c.level);
     EXPECT_EQ(effects("teleport_in.mp3"), 1);
     step();
     ASSERT_NE(moveIn(), nullptr);
     EXPECT_EQ(stackDepth(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, MapOverlap, ::testing::ValuesIn(kOverlapCases),
+                         [](const ::testing::TestParamInfo<OverlapCase>& info) { return info.param.name; });
 
 TEST_F(MapNavigation, BackPlaysTheMenuMusicAndPopsToTheMenu) {
     LevelSelectionScene* map = openMap();
