@@ -131,11 +131,12 @@ class UserDefault {
     std::map<std::string, Value> values_;   // every known value: rows read at open and this session's writes
     std::map<std::string, Value> pending_;  // written but not yet committed to the file
     int depth_ = 0;                         // open Transaction scopes of the current group
-    std::vector<std::string>* atOnce_ = nullptr;  // keys set inside commitAtOnce, which commits them
-    uint64_t generation_ = 0;     // current group; changes when a group is closed by the frame end
-    bool neverWrite_ = false;     // the file exists but could not be read: leave it untouched
-    bool failing_ = false;        // the last save failed and was logged; quiet until one succeeds
-    std::recursive_mutex mutex_;  // the activity side's callbacks may write from another thread
+    uint64_t generation_ = 0;               // current group; changes when a group is closed by the frame end
+    bool neverWrite_ = false;               // the file exists but could not be read: leave it untouched
+    bool failing_ = false;                  // the last save failed and was logged; quiet until one succeeds
+    std::recursive_mutex mutex_;            // the activity side's callbacks may write from another thread
+
+    std::vector<std::string>* atOnce_ = nullptr;  // inside commitAtOnce: the keys set, which it commits
 };
 
 }  // namespace eng

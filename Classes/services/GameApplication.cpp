@@ -2,6 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
 #include "engine/View.h"
 #include "frontend/LogoScene.h"

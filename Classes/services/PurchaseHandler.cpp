@@ -96,7 +96,8 @@ int PurchaseHandler::creditKeptResults(eng::Scheduler& engine) {
         engine.performFunctionInEngineThread([entry] { creditKept(entry); });
         ++waiting;
     }
-    if (waiting > 0) eng::log("purchase: %d paid result(s) kept by an earlier run, credited now", waiting);
+    if (waiting > 0)
+        eng::log("purchase: %d paid result(s) kept by an earlier run, credited at the next frame", waiting);
     return waiting;
 }
 

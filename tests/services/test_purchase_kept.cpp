@@ -169,7 +169,7 @@ TEST_F(PurchaseKeptTest, AKillBeforeAnyFrameLosesNothingAndTheNextStartCreditsIt
     EXPECT_EQ(onDisk(PurchaseHandler::keptKey(0)), "");
     EXPECT_EQ(events("CrystalsBuyCompleted"),
               std::vector<std::string>{"crystals=2250, inapp=com.tarvenco.zelvar.cr3b, value=2000"});
-    EXPECT_TRUE(logContains("purchase: 1 paid result(s) kept by an earlier run, credited now"));
+    EXPECT_TRUE(logContains("purchase: 1 paid result(s) kept by an earlier run, credited at the next frame"));
 
     startAgain(path);
     step(3);
