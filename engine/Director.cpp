@@ -86,6 +86,9 @@ void Director::stepMicros(int64_t dtMicros) {
     if (dtMicros < 0) dtMicros = 0;
     _lastDt = dtMicros;
     if (_endRequested) {
+        // Answers handed over before the end (a paid purchase among them) still run, while the scenes
+        // they may touch are up.
+        _scheduler->runFunctionsFromOtherThreads();
         tearDownScenes();
         _endApplied = true;
         PoolManager::drain();

@@ -13,7 +13,8 @@
 //  7. a saved-game write group still open is committed (UserDefault::endFrame);
 //  8. a cache purge asked for during the frame (purgeCachedData) is applied.
 // While paused, 3-5 are skipped (and transitions stand still); while the animation is stopped,
-// step does nothing at all.
+// step does nothing at all. The step that applies an end runs the hand-over queue (2) and then tears the
+// scenes down; an ended director steps no more, so what is handed over after that never runs.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +50,8 @@ class Director {
     // Popping the last scene ends the director.
     void popScene();
     void replaceScene(Scene* scene);
-    // Drops every scene at the start of the next frame; the director stays ended.
+    // Drops every scene at the start of the next frame, once the hand-over queue has run; the director
+    // stays ended.
     void end();
     bool isEnded() const { return _endRequested; }
 

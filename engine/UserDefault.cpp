@@ -125,6 +125,36 @@ UserDefault::~UserDefault() {
 
 // ---------------------------------------------------------------- groups
 
+bool UserDefault::commitAtOnce(const std::function<void(UserDefault&)>& writes) {
+    std::lock_guard<std::recursive_mutex> lock(slotMutex());
+    UserDefault* store = getInstance();
+    std::lock_guard<std::recursive_mutex> own(store->mutex_);
+    // An open group's writes are set aside for its own commit. Without one, what is pending is values of
+    // earlier saves that failed, each group of them whole: they go along.
+    const bool inGroup = store->depth_ > 0;
+    std::map<std::string, Value> group;
+    if (inGroup) group.swap(store->pending_);
+    std::vector<std::string> keys;
+    store->atOnce_ = &keys;
+    writes(*store);
+    store->atOnce_ = nullptr;
+    bool saved = true;
+    if (store->path_.empty()) {
+        store->pending_.clear();
+    } else if (!store->pending_.empty()) {
+        saved = store->saveNow(!inGroup);
+    }
+    // What the group wrote before and these writes replaced is not written back over them.
+    for (const std::string& key : keys)
+        group.erase(key);
+    store->pending_.merge(group);
+    if (observer()) {
+        for (const std::string& key : keys)
+            observer()(key);
+    }
+    return saved;
+}
+
 UserDefault::Transaction::Transaction() {
     std::lock_guard<std::recursive_mutex> lock(slotMutex());
     UserDefault* store = getInstance();
@@ -162,6 +192,10 @@ void UserDefault::write(const std::string& key, Value value) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     values_[key] = value;
     pending_[key] = std::move(value);
+    if (atOnce_ != nullptr) {
+        atOnce_->push_back(key);
+        return;
+    }
     if (depth_ == 0) commit();
     if (observer()) observer()(key);
 }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -59,6 +60,14 @@ class UserDefault {
     void setBoolForKey(const std::string& key, bool value);
     void setIntegerForKey(const std::string& key, int value);
     void setStringForKey(const std::string& key, const std::string& value);
+
+    // Runs `writes` (sets on the open store) with the store locked, then commits what they set at once and
+    // together, apart from any group that is open meanwhile: that group keeps its own writes for its own
+    // commit, so nothing of it reaches the disk here. For a thread that must know its values are on disk
+    // before it goes on (the activity's purchase results). Any thread; `writes` opens no Transaction.
+    // Returns whether the values reached the disk (in memory: true); values that did not stay unsaved and
+    // go with the next commit.
+    static bool commitAtOnce(const std::function<void(UserDefault&)>& writes);
 
     // Groups the writes of one moment of play (the end of a level, a purchase credited) so that they reach
     // the disk together or not at all. Scopes nest; the outermost one commits. A scope still open at the
@@ -110,7 +119,9 @@ class UserDefault {
     bool loadRows(sqlite3* db, std::string& why);
     Look lookAtCopy(std::string& why);
     bool writePending(std::string& why, int& rc);
-    bool saveNow();
+    // wholeSession: a damaged file may be replaced by a fresh one holding every value the session knows
+    // (not while a group is half written).
+    bool saveNow(bool wholeSession = true);
 
     std::string path_;
     bool temporary_ = false;
@@ -124,6 +135,8 @@ class UserDefault {
     bool neverWrite_ = false;               // the file exists but could not be read: leave it untouched
     bool failing_ = false;                  // the last save failed and was logged; quiet until one succeeds
     std::recursive_mutex mutex_;            // the activity side's callbacks may write from another thread
+
+    std::vector<std::string>* atOnce_ = nullptr;  // inside commitAtOnce: the keys set, which it commits
 };
 
 }  // namespace eng

@@ -343,14 +343,15 @@ bool UserDefault::writePending(std::string& why, int& rc) {
 }
 
 // Commits pending_, reconnecting first when an earlier attempt failed. On failure the values stay pending
-// (and readable) and one log line says why, until a save succeeds again.
-bool UserDefault::saveNow() {
+// (and readable) and one log line says why, until a save succeeds again. Without wholeSession a damaged file
+// is left for the next whole commit to move aside.
+bool UserDefault::saveNow(bool wholeSession) {
     if (neverWrite_) return false;
     std::string why;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (db_ == nullptr) {
             Connect c = connect(why);
-            if (c == Connect::Damaged && moveAside(why)) {
+            if (c == Connect::Damaged && wholeSession && moveAside(why)) {
                 pending_ = values_;  // the fresh store gets everything the session knows
                 c = connect(why);
             }
@@ -364,7 +365,7 @@ bool UserDefault::saveNow() {
             return true;
         }
         closeDatabase();
-        if (!isDamage(rc) || !moveAside(why)) break;
+        if (!isDamage(rc) || !wholeSession || !moveAside(why)) break;
         pending_ = values_;
     }
     if (!failing_) {

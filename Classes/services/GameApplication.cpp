@@ -2,9 +2,11 @@
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
 #include "engine/View.h"
 #include "frontend/LogoScene.h"
+#include "services/PurchaseHandler.h"
 #include "services/Utils.h"
 #include "services/WrapperX.h"
 
@@ -94,7 +96,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
     director->runWithScene(LogoScene::scene());
     director->resume();
-    // Purchases the activity reported before the engine ran are credited at the first frame.
+    // Paid purchases an earlier run kept and never credited (it was killed first), then those the activity
+    // reported before the engine ran: all are credited at the first frame.
+    PurchaseHandler::creditKeptResults(*director->getScheduler());
     takeEarlyActivityAnswers();
 
     eng::Audio* audio = eng::Audio::getInstance();

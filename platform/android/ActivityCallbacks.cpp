@@ -2,9 +2,9 @@
 // engine objects, so each answer is copied into owned values at once and queued for the engine thread.
 // The delegate is looked up only when the queued call runs: a screen that cleared its registration in
 // between is never called, and no lock is needed around the registration.
-// Purchase results go to the purchase handler instead, which credits them whatever is registered; one that
-// arrives before the engine runs waits here until the engine takes it (takeEarlyActivityAnswers), since a
-// paid purchase must never be dropped.
+// Purchase results go to the purchase handler instead, which keeps a paid one in the saved game before the
+// callback returns and credits it whatever is registered; one that arrives before the engine runs waits here
+// until the engine takes it (takeEarlyActivityAnswers), since a paid purchase must never be dropped.
 #include <functional>
 #include <mutex>
 #include <string>
@@ -42,15 +42,14 @@ struct EarlyPurchase {
 std::mutex earlyMutex;
 std::vector<EarlyPurchase> earlyPurchases;  // guarded by earlyMutex; arrival order
 
-void queuePurchase(eng::Director* director, bool success, std::string productId) {
-    director->getScheduler()->performFunctionInEngineThread(
-        [success, id = std::move(productId)]() { PurchaseHandler::purchaseResult(success, id); });
+void queuePurchase(eng::Director* director, bool success, const std::string& productId) {
+    PurchaseHandler::resultFromActivity(success, productId, *director->getScheduler());
 }
 
 // With earlyMutex held: the waiting results go first, in their order.
 void flushEarlyPurchases(eng::Director* director) {
-    for (EarlyPurchase& early : earlyPurchases)
-        queuePurchase(director, early.success, std::move(early.productId));
+    for (const EarlyPurchase& early : earlyPurchases)
+        queuePurchase(director, early.success, early.productId);
     earlyPurchases.clear();
 }
 
@@ -63,7 +62,7 @@ void deliverPurchase(bool success, std::string productId) {
         return;
     }
     flushEarlyPurchases(director);
-    queuePurchase(director, success, std::move(productId));
+    queuePurchase(director, success, productId);
 }
 
 }  // namespace

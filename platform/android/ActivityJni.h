@@ -11,8 +11,9 @@ void GetJStringContent(JNIEnv* env, jstring str, std::string& out);
 
 // Native methods of com.tarvenco.zelvar.google.FullActivity. Each copies its arguments at once and hands
 // the answer to the engine's thread; the delegate registered with WrapperX when that queued call runs gets
-// it (none registered: dropped). A purchase result goes to PurchaseHandler instead, and one that comes
-// before the engine runs waits for takeEarlyActivityAnswers. Callable from any thread.
+// it (none registered: dropped). A purchase result goes to PurchaseHandler instead (a paid one is in the
+// saved game before the callback returns), and one that comes before the engine runs waits for
+// takeEarlyActivityAnswers. Callable from any thread.
 extern "C" {
 JNIEXPORT void JNICALL Java_com_tarvenco_zelvar_google_FullActivity_watchedVideo(JNIEnv* env,
                                                                                  jobject activity, jint code);

@@ -231,6 +231,34 @@ TEST_F(SceneStackTest, EndAndPoppingTheLastSceneTearEverythingDown) {
     }
 }
 
+// Work handed over from another thread (a paid purchase) before the end is applied still runs, and runs while
+// the scenes it may touch are still up.
+TEST_F(SceneStackTest, TheEndRunsTheHandOverQueueBeforeTheScenesGo) {
+    for (bool byPop : {false, true}) {
+        SCOPED_TRACE(byPop ? "pop" : "end");
+        resetEngine();
+        trace.clear();
+        director()->runWithScene(scene("A"));
+        step();
+        if (byPop) {
+            director()->popScene();
+            step();
+        } else {
+            director()->end();
+        }
+        take();
+        std::thread worker([this] {
+            director()->getScheduler()->performFunctionInEngineThread([this] {
+                trace.push_back(director()->getRunningScene() != nullptr ? "queue:A up" : "queue:no scene");
+            });
+        });
+        worker.join();
+        step();
+        EXPECT_TRUE(director()->isSceneStackEmpty());
+        EXPECT_EQ(take(), (Trace{"queue:A up", "A:exit", "A:cleanup", "A:destroyed"}));
+    }
+}
+
 TEST_F(SceneStackTest, FrameOrderIsScenesQueueActionsUpdatesTimers) {
     director()->runWithScene(scene("A"));
     Trace order;

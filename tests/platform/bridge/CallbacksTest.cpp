@@ -1,15 +1,21 @@
 // The activity's four native callbacks, made by Java (on the engine thread or a thread of its own), reaching
 // the delegate on the engine thread at the next frame; purchase results reach the purchase handler, which
-// credits them whatever is registered and hands them to the store's view.
+// credits them whatever is registered and hands them to the store's view. A paid one is in the saved game
+// before its callback returns.
+#include <stdlib.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BridgeFixture.h"
+#include "engine/Scheduler.h"
 #include "engine/UserDefault.h"
 #include "services/PurchaseHandler.h"
 #include "services/Utils.h"
+#include "tests/support/StoreFiles.h"
 
 namespace {
 
@@ -219,6 +225,83 @@ TEST_F(CallbacksTest, AResultAfterTheEngineStartedTakesTheWaitingOnesAlongInOrde
     EXPECT_THAT(delegate.calls, ElementsAre("InappCallback(true, com.tarvenco.zelvar.cr1b)",
                                             "InappCallback(true, com.tarvenco.zelvar.cr1)"));
     EXPECT_EQ(walletNow(), kWalletDefault + 300 + 150);
+}
+
+// A paid result is in the saved game when the native callback returns, so a process killed before the
+// next frame (in the background no frame runs) loses nothing: its next start credits it once.
+class KeptPurchaseTest : public CallbacksTest {
+  protected:
+    void SetUp() override {
+        CallbacksTest::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavo-jni-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        path = dir + "/saved_game.db";
+        ASSERT_TRUE(eng::UserDefault::openFile(path));
+    }
+    void TearDown() override {
+        eng::UserDefault::openInMemory();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        CallbacksTest::TearDown();
+    }
+    // A new process on what a kill right now would leave, launched as far as crediting what it finds kept.
+    void startAgainAfterAKill() {
+        const std::string killed = dir + "/killed.db";
+        storetest::snapshotStore(path, killed);
+        eng::Director::resetInstance();
+        ASSERT_TRUE(eng::UserDefault::openFile(killed));
+        PurchaseHandler::creditKeptResults(*eng::Director::getInstance()->getScheduler());
+    }
+    std::string onDisk(const std::string& key) const { return storetest::readStoreValue(path, key); }
+
+    std::string dir;
+    std::string path;
+};
+
+TEST_F(KeptPurchaseTest, APaidResultIsOnDiskWhenTheCallbackReturnsAndTheNextStartCreditsItOnce) {
+    for (const char* cls : {kActivity, kDriver}) {
+        SCOPED_TRACE(cls);
+        path = dir + "/" + (cls == kActivity ? "engine-thread" : "java-thread") + ".db";
+        ASSERT_TRUE(eng::UserDefault::openFile(path));
+        eng::Director::resetInstance();
+        eng::Director::getInstance()->stopAnimation();  // in the background
+        delegate.calls.clear();
+        ASSERT_TRUE(inapp(cls, true, u"com.tarvenco.zelvar.cr4"));
+        EXPECT_EQ(onDisk(PurchaseHandler::keptKey(0)), "com.tarvenco.zelvar.cr4");
+        EXPECT_EQ(onDisk(kKeptPurchasesKey), "1");
+        EXPECT_EQ(onDisk(kWalletKey), "<none>");
+
+        startAgainAfterAKill();
+        step();
+        EXPECT_EQ(walletNow(), kWalletDefault + 2500);
+        EXPECT_EQ(eng::UserDefault::getInstance()->getStringForKey(PurchaseHandler::keptKey(0), "?"), "");
+        EXPECT_THAT(delegate.calls, ElementsAre("InappCallback(true, com.tarvenco.zelvar.cr4)"));
+        step();
+        EXPECT_EQ(walletNow(), kWalletDefault + 2500) << "credited twice";
+    }
+}
+
+TEST_F(KeptPurchaseTest, AFailedResultIsNotKept) {
+    ASSERT_TRUE(inapp(kDriver, false, u"com.tarvenco.zelvar.cr4"));
+    EXPECT_EQ(onDisk(kKeptPurchasesKey), "<none>");
+    step();
+    EXPECT_THAT(delegate.calls, ElementsAre("InappCallback(false, com.tarvenco.zelvar.cr4)"));
+}
+
+TEST_F(KeptPurchaseTest, APurchaseBeforeTheEngineRunsIsKeptOnceTheEngineTakesIt) {
+    eng::Director::resetInstance();
+    ASSERT_TRUE(inapp(kDriver, true, u"com.tarvenco.zelvar.cr2b"));
+    eng::Director::getInstance();
+    takeEarlyActivityAnswers();
+    EXPECT_EQ(onDisk(PurchaseHandler::keptKey(0)), "com.tarvenco.zelvar.cr2b");
+
+    startAgainAfterAKill();
+    step();
+    EXPECT_EQ(walletNow(), kWalletDefault + 1000);
+    EXPECT_EQ(eng::UserDefault::getInstance()->getIntegerForKey(kNumPurchasesKey, 0), 1);
+    step();
+    EXPECT_EQ(walletNow(), kWalletDefault + 1000);
 }
 
 }  // namespace
