@@ -89,6 +89,8 @@ const char* const kUnplayableMarker = "cannot be played: ";
 // The loader's line on a level file it refused, which says why (the level scene only says that it did).
 const char* const kRefusedMarker = "level file ";
 const char* const kRefusedReason = " refused: ";
+// What the level scene says of such a level.
+const char* const kFileRefused = "the level file was refused";
 }  // namespace
 
 bool LevelTracker::wantsLog(const char* fmt) {
@@ -107,7 +109,9 @@ void LevelTracker::noteLog(const std::string& line) {
     if (at == std::string::npos) return;
     const size_t level = line.find("level ");
     unplayableReason_ = level != std::string::npos && level < at ? line.substr(level) : line.substr(at);
-    if (!loaderRefusal_.empty()) unplayableReason_ += " (" + loaderRefusal_ + ")";
+    // The scene refuses a level whose file the loader refused just before: the loader's line says why.
+    if (!loaderRefusal_.empty() && line.find(kFileRefused, at) != std::string::npos)
+        unplayableReason_ += " (" + loaderRefusal_ + ")";
     loaderRefusal_.clear();
 }
 
