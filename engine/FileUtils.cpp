@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <system_error>
 
+#include "engine/FileRead.h"
 #include "engine/Log.h"
 
 #ifndef GAME_ASSET_DIR
@@ -25,6 +25,15 @@ std::unique_ptr<FileUtils>& instanceSlot() {
 bool isRegularFile(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
+}
+
+// A relative search path is taken relative to the directory the program runs in: the lookup hands out the
+// paths it finds, and a relative one would be looked up again under the search path when it is read.
+std::string absoluteDir(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    return ec ? path : absolute.string();
 }
 
 std::string withSlash(std::string path) {
@@ -55,7 +64,7 @@ void FileUtils::resetInstance() {
 
 std::vector<std::string> FileUtils::defaultSearchPaths() {
     const char* env = std::getenv("TAVO_ASSETS");
-    if (env != nullptr && env[0] != '\0') return {env};
+    if (env != nullptr && env[0] != '\0') return {absoluteDir(env)};
     const std::string beside = assetDirBeside(executableDir());
     if (!beside.empty()) return {beside};
     return {GAME_ASSET_DIR};
@@ -81,14 +90,16 @@ std::string FileUtils::executableDir() {
 FileUtils::FileUtils() : searchPaths_(defaultSearchPaths()) {}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
-    searchPaths_ = paths;
+    searchPaths_.clear();
+    for (const std::string& path : paths)
+        searchPaths_.push_back(absoluteDir(path));
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     if (front) {
-        searchPaths_.insert(searchPaths_.begin(), path);
+        searchPaths_.insert(searchPaths_.begin(), absoluteDir(path));
     } else {
-        searchPaths_.push_back(path);
+        searchPaths_.push_back(absoluteDir(path));
     }
 }
 
@@ -112,18 +123,10 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
         log("FileUtils: file not found: %s", name.c_str());
         return {};
     }
-    std::ifstream in(path, std::ios::binary);
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (!in || ec) {
-        log("FileUtils: cannot read %s", path.c_str());
-        return {};
-    }
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size))) {
-        log("FileUtils: cannot read %s", path.c_str());
-        return {};
-    }
+    std::vector<uint8_t> data;
+    std::string error;
+    if (!readRegularFile(path, kMaxAssetBytes, "an asset file", data, error))
+        log("FileUtils: cannot read %s: %s", path.c_str(), error.c_str());
     return data;
 }
 

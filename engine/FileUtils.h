@@ -1,7 +1,9 @@
 // Asset file lookup through an ordered list of search paths, whole-file reads, and the writable directory.
-// Owns nothing but the path lists; file contents are returned by value.
+// Owns nothing but the path lists; file contents are returned by value. A relative search path is taken
+// relative to the directory the program runs in when it is set, and kept as an absolute one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,7 +36,11 @@ class FileUtils {
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
 
-    // The whole file; empty (and a log line) when it is missing or unreadable. Never throws.
+    // Bound of a whole-file read: far beyond any asset, so that only a broken pack meets it.
+    static constexpr size_t kMaxAssetBytes = size_t(256) << 20;
+
+    // The whole file; empty (and a log line) when it is missing, unreadable, no regular file or larger than
+    // kMaxAssetBytes. Never throws.
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
 

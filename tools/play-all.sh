@@ -2,13 +2,14 @@
 # CI: plays every sample level with the headless player, each in a run of its own (a new saved game, the
 # level's own attempts), and fails when a level cannot be won within its attempts. Uses the release build
 # (configured and brought up to date here); TAVO_PLAYER names another player binary. Extra arguments go to
-# every run (e.g. --attempts 3). Every build plays the same game, so the release one plays it fastest.
+# every run (e.g. --attempts 3, or --assets DIR to play another pack), each run in the directory this is
+# started from. Every build plays the same game, so the release one plays it fastest.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
 player=${TAVO_PLAYER:-}
 if [ -z "$player" ]; then
-  player=build/release/platform/desktop/tavo_player
-  if ! built=$( ([ -f build/release/CMakeCache.txt ] || cmake --preset release) 2>&1 &&
+  player=$root/build/release/platform/desktop/tavo_player
+  if ! built=$(cd "$root" && ([ -f build/release/CMakeCache.txt ] || cmake --preset release) 2>&1 &&
     cmake --build build/release --target tavo_player 2>&1); then
     echo "$built" >&2
     exit 1

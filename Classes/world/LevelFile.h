@@ -24,6 +24,9 @@ class LevelFile {
     // Bounds of a sane level; the shipped ones are well under 100 x 100 tiles of 32 to 64 pixels.
     static constexpr int kMaxSide = 1024;
     static constexpr int kMaxTileSize = 1024;
+    // Bound of a level file read: twice the cell records of the largest grid, so room for any routes and
+    // strings of a sane level; a larger file is refused from its size, unread.
+    static constexpr size_t kMaxFileBytes = size_t(64) << 20;
 
     struct Cell {
         int32_t x = 0;  // column

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "engine/FileRead.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "world/LevelFile.h"
@@ -20,7 +21,12 @@ bool TiledMap::createExampleMap(const std::string& name) {
         eng::log("level file %s refused: not found", fileName.c_str());
         return false;
     }
-    const std::vector<uint8_t> data = files->getDataFromFile(path);
+    std::vector<uint8_t> data;
+    std::string error;
+    if (!eng::readRegularFile(path, LevelFile::kMaxFileBytes, "a level project file", data, error)) {
+        eng::log("level file %s refused: %s: %s", fileName.c_str(), path.c_str(), error.c_str());
+        return false;
+    }
     return loadFromData(data.data(), data.size(), fileName);
 }
 

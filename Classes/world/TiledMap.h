@@ -22,8 +22,9 @@ class TiledMap {
     TiledMap(const TiledMap&) = delete;
     TiledMap& operator=(const TiledMap&) = delete;
 
-    // Loads name + ".qmproj" through the engine's file lookup. A missing or malformed file is refused
-    // whole: one log line names the file and the reason, the map stays empty and false comes back.
+    // Loads name + ".qmproj" through the engine's file lookup. A missing or malformed file, or one larger
+    // than LevelFile::kMaxFileBytes (refused unread), is refused whole: one log line names the file and the
+    // reason, the map stays empty and false comes back.
     bool createExampleMap(const std::string& name);
     // The same loader on bytes already in memory; `fileName` only names the file in the log line.
     bool loadFromData(const uint8_t* data, size_t size, const std::string& fileName);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "engine/FileUtils.h"
 #include "leaf_helpers.h"
@@ -72,6 +73,60 @@ TEST_F(FilesTest, ReadsWholeFilesAndMissingGivesEmptyWithALogLine) {
     EXPECT_TRUE(files->getDataFromFile("nothing.bin").empty());
     EXPECT_EQ(files->getStringFromFile("nothing.txt"), "");
     EXPECT_TRUE(capture.contains("file not found: nothing.bin"));
+}
+
+// A relative search path names a folder from where the program runs, as a relative --assets or TAVO_ASSETS
+// does: the paths the lookup hands out read as they are, and again through the lookup.
+TEST_F(FilesTest, ARelativeSearchPathIsTakenFromTheWorkingDirectory) {
+    const std::string relative = std::filesystem::relative(dir.file("b")).string();
+    ASSERT_NE(relative.front(), '/');
+    const char* old = std::getenv("TAVO_ASSETS");
+    const std::string saved = old ? old : "";
+    setenv("TAVO_ASSETS", relative.c_str(), 1);
+    const struct {
+        const char* how;
+        std::function<void()> set;
+    } ways[] = {
+        {"setSearchPaths", [&] { files->setSearchPaths({relative}); }},
+        {"addSearchPath",
+         [&] {
+             files->setSearchPaths({});
+             files->addSearchPath(relative);
+         }},
+        {"TAVO_ASSETS",
+         [&] {
+             eng::FileUtils::resetInstance();
+             files = eng::FileUtils::getInstance();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        way.set();
+        ASSERT_EQ(files->getSearchPaths().size(), 1u);
+        EXPECT_EQ(files->getSearchPaths()[0].front(), '/');
+        EXPECT_TRUE(std::filesystem::equivalent(files->getSearchPaths()[0], dir.file("b")));
+        const std::string found = files->fullPathForFilename("only_b.txt");
+        EXPECT_EQ(found.front(), '/') << found;
+        EXPECT_EQ(files->getStringFromFile("only_b.txt"), "only b");
+        EXPECT_EQ(files->getStringFromFile(found), "only b");
+    }
+    if (old) {
+        setenv("TAVO_ASSETS", saved.c_str(), 1);
+    } else {
+        unsetenv("TAVO_ASSETS");
+    }
+}
+
+// An asset read has a bound far beyond any asset: a broken pack's huge file is refused from its size.
+TEST_F(FilesTest, AFileBeyondTheAssetBoundIsRefusedUnreadWithALogLine) {
+    files->setSearchPaths({dir.file("b")});
+    dir.write("b/huge.png", "");
+    std::filesystem::resize_file(dir.file("b/huge.png"), uintmax_t(3) << 30);
+    leaftest::LogCapture capture;
+    EXPECT_TRUE(files->getDataFromFile("huge.png").empty());
+    EXPECT_TRUE(capture.contains("FileUtils: cannot read " + dir.file("b/huge.png") +
+                                 ": is 3221225472 bytes, more than an asset file may be (268435456 at most)"))
+        << (capture.lines().empty() ? "" : capture.lines().front());
 }
 
 TEST_F(FilesTest, DefaultSearchPathIsThePackBesideTheProgramUnlessTavoAssetsIsSet) {

@@ -3,11 +3,14 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "player/PlayerOptions.h"
+#include "player/ProgressBar.h"
 #include "player/Report.h"
 #include "player/TouchScript.h"
 
@@ -311,4 +314,89 @@ TEST(Report, LinesAndSummary) {
         "attempts 6; crystals 25 earned, 100 spent; trophies 3 claimed; 600 frames, 10.0 s");
     EXPECT_EQ(formatTime(0), "0:00");
     EXPECT_EQ(formatTime(-75), "-1:15");
+}
+
+// A level played again for the stars a closed world lacks was won before and counts as that win: its line
+// says "replayed" and whether the replay raised the stars, never "won" or "lost" for it, as the summary
+// counts it neither way.
+TEST(Report, AReplayForStarsSaysWhatItDidInWordsThatAgreeWithTheSummary) {
+    LevelReport first;
+    first.level = {1, 4};
+    first.result = LevelResult::Won;
+    first.stars = 1;
+    first.secondsLeft = 10;
+    first.gemTotal = 6;
+    first.keyTotal = 2;
+    first.keys = 2;
+    first.attempts = 2;
+
+    struct Case {
+        const char* what;
+        LevelResult result;
+        int stars;
+        const char* note;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"won with more stars", LevelResult::Won, 3, "",
+         "level 1-4   replayed     stars 3  time left 0:10  gems 0/6  keys 2/2  attempts 1  (replay for "
+         "stars: "
+         "up from 1 to 3)"},
+        {"won with no more stars", LevelResult::Won, 1, "",
+         "level 1-4   replayed     stars 1  time left 0:10  gems 0/6  keys 2/2  attempts 1  (replay for "
+         "stars: "
+         "not improved, best 1)"},
+        {"died", LevelResult::Lost, 0, "out of attempts: fire",
+         "level 1-4   replayed     stars 0  time left 0:10  gems 0/6  keys 2/2  attempts 1  (replay for "
+         "stars: "
+         "not improved, best 1)  (out of attempts: fire)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelReport replay = first;
+        replay.again = true;
+        replay.starsBefore = 1;
+        replay.result = c.result;
+        replay.stars = c.stars;
+        replay.attempts = 1;
+        replay.note = c.note;
+        EXPECT_EQ(formatLevelLine(replay), c.line);
+        // One level, won, with the best stars of its plays; the replay's try is among the attempts.
+        EXPECT_EQ(formatSummary({first, replay}, {}, RunTotals(), 600, 10.0),
+                  "summary: 1 level, 1 won, 0 lost, 0 not playable, 0 unfinished; bosses 0 of 0 won; stars " +
+                      std::to_string(std::max(1, c.result == LevelResult::Won ? c.stars : 0)) +
+                      "/3; attempts 3; crystals 0 earned, 0 spent; trophies 0 claimed; 600 frames, 10.0 s");
+    }
+}
+
+// The progress bar names what is played once, and says that its clock is the game's.
+TEST(ProgressBar, NamesWhatIsPlayedAndTheGameTime) {
+    struct Case {
+        const char* what;
+        int done;
+        std::string playing;
+        int attempt;
+        double seconds;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a level", 3, "level 1-4", 2, 612.4,
+         "[#######.................] 3/10  level 1-4  try 2  game time 612 s"},
+        {"a boss", 10, "boss 1", 0, 1500, "[########################] 10/10  boss 1  game time 1500 s"},
+        {"nothing yet", 0, "", 0, 0, "[........................] 0/10  -  game time 0 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char text[256] = {0};
+        FILE* out = fmemopen(text, sizeof text - 1, "w");
+        ASSERT_NE(out, nullptr);
+        {
+            ProgressBar bar(true, out);
+            bar.update(c.done, 10, c.playing, c.attempt, c.seconds);
+        }
+        std::fclose(out);
+        char expected[256];
+        std::snprintf(expected, sizeof expected, "\r%-78s", c.shown);
+        EXPECT_EQ(std::string(text), expected);
+    }
 }

@@ -273,3 +273,57 @@ TEST(PlayerProgram, AMovedProgramFindsTheAssetPackBesideIt) {
     EXPECT_NE(run.find("level 1-1   unfinished"), std::string::npos) << run;
     fs::remove_all(prefix);
 }
+
+// A relative asset folder, given with --assets or TAVO_ASSETS, is taken from the directory the player is
+// started in: a copy of the pack there plays as the pack itself does.
+TEST(PlayerProgram, ARelativeAssetFolderIsTakenFromWhereThePlayerStarts) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/tavo-relative-XXXXXX";
+    const fs::path dir = mkdtemp(pattern);
+    fs::create_directories(dir / "packs");
+    fs::copy(GAME_ASSET_DIR, dir / "packs" / "mine", fs::copy_options::recursive);
+    const struct {
+        const char* how;
+        std::string command;
+    } cases[] = {
+        {"--assets", "--assets packs/mine"},
+        {"TAVO_ASSETS", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string environment = c.command.empty() ? "TAVO_ASSETS=packs/mine " : "";
+        int status = -1;
+        const std::string out = runProgram("cd " + dir.string() + " && " + environment + TAVO_PLAYER_PATH,
+                                           c.command + " --levels 1-1", status, true);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_NE(out.find("level 1-1   won"), std::string::npos) << out;
+        EXPECT_EQ(out.find("level 1-1   not playable"), std::string::npos) << out;
+    }
+    fs::remove_all(dir);
+}
+
+// A level file far beyond any real one, met when the level comes up: the level is not playable, and its
+// line says why (the loader's reason, with the file's size).
+TEST_F(PlayerRun, ALevelFileBeyondAnyRealOneIsNotPlayableWithItsSize) {
+    write("lev2-0.jpg", tinyJpeg(384, 288));
+    write("lev2-0.qmproj", {});
+    std::filesystem::resize_file(tempDir() + "lev2-0.qmproj", uintmax_t(3) << 30);
+    searchHereFirst();
+    player::PlayerOptions options;
+    std::string error;
+    ASSERT_TRUE(
+        player::parsePlayerOptions({"--levels", "2-1", "--attempts", "1", "--no-progress"}, options, error));
+    std::ostringstream out;
+    std::ostringstream err;
+    player::PlayerLoop loop(options, out, err);
+    EXPECT_EQ(loop.run(), 1) << out.str() << err.str();
+    ASSERT_EQ(loop.reports().size(), 1u) << out.str();
+    EXPECT_EQ(loop.reports().front().result, player::LevelResult::NotPlayable) << out.str();
+    EXPECT_NE(out.str().find("level 2-1   not playable  (level lev2-0 cannot be played: the level file was "
+                             "refused ("),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("lev2-0.qmproj: is 3221225472 bytes, more than a level project file may be"),
+              std::string::npos)
+        << out.str();
+}

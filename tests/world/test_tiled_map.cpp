@@ -323,4 +323,18 @@ TEST_F(TiledMapFiles, ARefusedFileEmptiesAMapLoadedBefore) {
     EXPECT_TRUE(map.levelStrings.empty());
 }
 
+// A level file far beyond any real one is refused from its size, never read into memory.
+TEST_F(TiledMapFiles, AFileBeyondAnyLevelIsRefusedUnreadWithItsSize) {
+    write("lev1-0.qmproj", {});
+    std::filesystem::resize_file(dir_ / "lev1-0.qmproj", uintmax_t(3) << 30);
+    LogCapture log;
+    TiledMap map;
+    EXPECT_FALSE(map.createExampleMap("lev1-0"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "level file lev1-0.qmproj refused: " + (dir_ / "lev1-0.qmproj").string() +
+                                  ": is 3221225472 bytes, more than a level project file may be (" +
+                                  std::to_string(LevelFile::kMaxFileBytes) + " at most)");
+    EXPECT_TRUE(map.grid.empty());
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // assetgen: makes the sample asset pack's generated files (atlases, placeholder pictures, sounds and fonts,
 // level pictures) and checks the levels' design rules. See assets/README.md.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -13,19 +14,25 @@
 
 namespace {
 
+// Bound of a frame or file list read; the pack's lists are a few kilobytes.
+constexpr size_t kMaxListBytes = size_t(16) << 20;
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: assetgen atlases <frames.txt> <output dir>\n"
-                 "       assetgen files <files.txt> <output dir>\n"
-                 "       assetgen picture <level.qmproj> <picture.jpg>\n"
-                 "       assetgen rules <level.qmproj>...\n");
+    std::fprintf(
+        stderr,
+        "usage: assetgen atlases <frames.txt> <output dir>\n"
+        "       assetgen files <files.txt> <output dir>\n"
+        "       assetgen picture <level.qmproj> <picture.jpg>\n"
+        "       assetgen rules <level.qmproj>...\n"
+        "Exit status: 0 done, 1 a list or level refused or a level breaking the rules, 2 usage error,\n"
+        "or a file or the output that cannot be read or written.\n");
     return 2;
 }
 
-// Reads a whole file; says on stderr what is wrong with the path when it cannot.
-bool readFile(const std::string& path, std::string& out) {
+// Reads a whole file of at most `maxBytes`; says on stderr what is wrong with the path when it cannot.
+bool readFile(const std::string& path, size_t maxBytes, const char* what, std::string& out) {
     std::string error;
-    if (tools::readWholeFile(path, out, error)) return true;
+    if (tools::readWholeFile(path, maxBytes, what, out, error)) return true;
     std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
     return false;
 }
@@ -34,7 +41,7 @@ bool readFile(const std::string& path, std::string& out) {
 bool writeFile(const std::string& path, const std::string& bytes) {
     std::string old;
     std::string error;
-    if (tools::readWholeFile(path, old, error) && old == bytes) return true;
+    if (tools::readWholeFile(path, bytes.size(), "the new content", old, error) && old == bytes) return true;
     if (tools::writeWholeFile(path, bytes, error)) return true;
     std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
     return false;
@@ -43,21 +50,22 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     return writeFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
-bool loadLevel(const std::string& path, LevelFile& level) {
+// 0 loaded, 1 refused by the game's loader (every problem printed), 2 unreadable (said on stderr).
+int loadLevel(const std::string& path, LevelFile& level) {
     std::string bytes;
-    if (!readFile(path, bytes)) return false;
+    if (!readFile(path, LevelFile::kMaxFileBytes, "a level project file", bytes)) return 2;
     std::vector<LevelFile::Problem> problems;
     if (!LevelFile::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), level, problems)) {
         for (const LevelFile::Problem& p : problems)
             std::printf("%s: %s\n", path.c_str(), p.message.c_str());
-        return false;
+        return 1;
     }
-    return true;
+    return 0;
 }
 
 int atlases(const std::string& list, const std::string& dir) {
     std::string text;
-    if (!readFile(list, text)) return 2;
+    if (!readFile(list, kMaxListBytes, "a frame list", text)) return 2;
     std::vector<assetgen::FrameSpec> frames;
     std::vector<std::string> errors;
     if (!assetgen::parseFrameList(text, frames, errors)) {
@@ -77,7 +85,7 @@ int atlases(const std::string& list, const std::string& dir) {
 
 int files(const std::string& list, const std::string& dir) {
     std::string text;
-    if (!readFile(list, text)) return 2;
+    if (!readFile(list, kMaxListBytes, "a file list", text)) return 2;
     int status = 0, number = 0;
     size_t start = 0;
     while (start < text.size()) {
@@ -119,7 +127,7 @@ int files(const std::string& list, const std::string& dir) {
 
 int picture(const std::string& levelPath, const std::string& out) {
     LevelFile level;
-    if (!loadLevel(levelPath, level)) return 1;
+    if (int status = loadLevel(levelPath, level)) return status;
     return writeFile(out, assetgen::levelPicture(level, assetgen::worldOfLevelName(levelPath))) ? 0 : 2;
 }
 
@@ -127,24 +135,28 @@ int rules(int count, char** paths) {
     int status = 0;
     for (int i = 0; i < count; ++i) {
         LevelFile level;
-        if (!loadLevel(paths[i], level)) {
-            status = 1;
+        if (int refused = loadLevel(paths[i], level)) {
+            status = std::max(status, refused);
             continue;
         }
-        const std::vector<std::string> problems =
-            assetgen::checkLevelRules(level, assetgen::worldOfLevelName(paths[i]));
+        const int world = assetgen::worldOfLevelName(paths[i]);
+        const std::vector<std::string> problems = assetgen::checkLevelRules(level, world);
         for (const std::string& p : problems)
             std::printf("%s: %s\n", paths[i], p.c_str());
+        // The rules of the shop suggestions depend on the world, which only a slot's file name tells.
+        if (world == 0)
+            std::printf(
+                "%s: not named like a level slot (lev<world>-<level>.qmproj), so the world's rules "
+                "on shop suggestions were not checked\n",
+                paths[i]);
         std::printf("%s: %s\n", paths[i],
                     problems.empty() ? "follows the level rules" : "breaks the level rules");
-        if (!problems.empty()) status = 1;
+        if (!problems.empty()) status = std::max(status, 1);
     }
     return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
     try {
@@ -157,4 +169,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     return usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return tools::finishOutput("assetgen", run(argc, argv));
 }

@@ -3,11 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+
+#include "engine/FileRead.h"
 
 namespace tools {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -17,33 +16,9 @@ std::string reason(const char* what) {
 
 }  // namespace
 
-bool readWholeFile(const std::string& path, std::string& out, std::string& error) {
-    out.clear();
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) {
-        error = "no such file";
-        return false;
-    }
-    if (fs::is_directory(status)) {
-        error = "is a directory, not a file";
-        return false;
-    }
-    // C stdio: a read error is a return value here, never an exception.
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = reason("cannot open the file");
-        return false;
-    }
-    char buffer[1 << 16];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        out.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    if (failed) error = reason("cannot read the file");
-    std::fclose(file);
-    if (failed) out.clear();
-    return !failed;
+bool readWholeFile(const std::string& path, size_t maxBytes, const char* what, std::string& out,
+                   std::string& error) {
+    return eng::readRegularFile(path, maxBytes, what, out, error);
 }
 
 bool writeWholeFile(const std::string& path, const std::string& bytes, std::string& error) {
@@ -59,6 +34,17 @@ bool writeWholeFile(const std::string& path, const std::string& bytes, std::stri
         return false;
     }
     return written;
+}
+
+int finishOutput(const char* program, int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && std::ferror(stdout) == 0) return status;
+    // The error flag stays set after a failed write of a line printed earlier; its errno is gone by now.
+    const int code = errno;
+    std::fprintf(stderr, "%s: cannot write the standard output%s%s%s\n", program, code != 0 ? " (" : "",
+                 code != 0 ? std::strerror(code) : "", code != 0 ? ")" : "");
+    return 2;
 }
 
 }  // namespace tools

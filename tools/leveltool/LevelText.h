@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ char objectChar(int objectCode);
 // The value of a grid character; false for a character that means nothing in that grid.
 bool tileKindOf(char c, int& tileKind);
 bool objectCodeOf(char c, int& objectCode);
+
+// Bound of a text form read: the text of the largest level project file, every cell named on lines of its
+// own, stays well under it.
+constexpr size_t kMaxTextBytes = size_t(256) << 20;
 
 // Reads the text form. On a syntax error returns false and appends "line N: what" messages. It does not
 // check the level rules (LevelFile::validate does).

@@ -17,18 +17,19 @@ const char kUsage[] =
     "usage: leveltool build <level.txt> <level.qmproj>   text form -> level project file\n"
     "       leveltool dump <level.qmproj> [<level.txt>]  level project file -> text form\n"
     "       leveltool check <level.qmproj>...            every problem the game's loader finds\n"
-    "The text form is described in tools/README.md. Exit status: 0 accepted, 1 refused, 2 usage error or\n"
-    "unreadable file.\n";
+    "The text form is described in tools/README.md. Exit status: 0 accepted, 1 refused, 2 usage error, or a\n"
+    "file or the output that cannot be read or written (a level file must be a regular file of at most\n"
+    "64 MiB, a text form one of at most 256 MiB).\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
     return 2;
 }
 
-// Reads a whole file; says on stderr what is wrong with the path when it cannot.
-bool readFile(const std::string& path, std::string& out) {
+// Reads a whole file of at most `maxBytes`; says on stderr what is wrong with the path when it cannot.
+bool readFile(const std::string& path, size_t maxBytes, const char* what, std::string& out) {
     std::string error;
-    if (tools::readWholeFile(path, out, error)) return true;
+    if (tools::readWholeFile(path, maxBytes, what, out, error)) return true;
     std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
     return false;
 }
@@ -91,7 +92,7 @@ std::vector<std::string> levelStringProblems(const LevelFile& level) {
 // the text form.
 int load(const std::string& path, LevelFile& level) {
     std::string bytes;
-    if (!readFile(path, bytes)) return 2;
+    if (!readFile(path, LevelFile::kMaxFileBytes, "a level project file", bytes)) return 2;
     if (looksLikeText(bytes)) {
         std::fprintf(stderr,
                      "%s: this is a level in the text form, not a level project file; make one with "
@@ -108,7 +109,7 @@ int load(const std::string& path, LevelFile& level) {
 
 int build(const std::string& in, const std::string& out) {
     std::string text;
-    if (!readFile(in, text)) return 2;
+    if (!readFile(in, leveltool::kMaxTextBytes, "a level in the text form", text)) return 2;
     LevelFile level;
     std::vector<std::string> errors;
     if (!leveltool::parseText(text, level, errors)) {
@@ -131,6 +132,7 @@ int dump(const std::string& in, const char* out) {
     if (int status = load(in, level)) return status;
     const std::string text = leveltool::writeText(level);
     if (!out) {
+        // A short write leaves the error flag set, for the check at the end of the run.
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }
@@ -155,9 +157,7 @@ int check(int count, char** files) {
     return worst;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
     if (command == "-h" || command == "--help" || command == "help") {
@@ -168,4 +168,10 @@ int main(int argc, char** argv) {
     if (command == "dump" && (argc == 3 || argc == 4)) return dump(argv[2], argc == 4 ? argv[3] : nullptr);
     if (command == "check" && argc >= 3) return check(argc - 2, argv + 2);
     return usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return tools::finishOutput("leveltool", run(argc, argv));
 }

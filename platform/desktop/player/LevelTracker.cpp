@@ -1,5 +1,6 @@
 #include "player/LevelTracker.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "level/GameScene.h"
@@ -85,18 +86,33 @@ void LevelTracker::observe() {
 
 namespace {
 const char* const kUnplayableMarker = "cannot be played: ";
+// The loader's line on a level file it refused, which says why (the level scene only says that it did).
+const char* const kRefusedMarker = "level file ";
+const char* const kRefusedReason = " refused: ";
+// What the level scene says of such a level.
+const char* const kFileRefused = "the level file was refused";
 }  // namespace
 
 bool LevelTracker::wantsLog(const char* fmt) {
-    return std::strstr(fmt, kUnplayableMarker) != nullptr;
+    return std::strstr(fmt, kUnplayableMarker) != nullptr ||
+           (std::strstr(fmt, kRefusedMarker) == fmt && std::strstr(fmt, kRefusedReason) != nullptr);
 }
 
 void LevelTracker::noteLog(const std::string& line) {
+    if (line.rfind(kRefusedMarker, 0) == 0) {
+        const size_t reason = line.find(kRefusedReason);
+        if (reason != std::string::npos) loaderRefusal_ = line.substr(reason + std::strlen(kRefusedReason));
+        return;
+    }
     const std::string marker = kUnplayableMarker;
     const size_t at = line.find(marker);
     if (at == std::string::npos) return;
     const size_t level = line.find("level ");
     unplayableReason_ = level != std::string::npos && level < at ? line.substr(level) : line.substr(at);
+    // The scene refuses a level whose file the loader refused just before: the loader's line says why.
+    if (!loaderRefusal_.empty() && line.find(kFileRefused, at) != std::string::npos)
+        unplayableReason_ += " (" + loaderRefusal_ + ")";
+    loaderRefusal_.clear();
 }
 
 void LevelTracker::follow(GameScene* layer) {
@@ -135,8 +151,11 @@ void LevelTracker::openRecord(const LevelRef& level) {
     LevelReport report;
     report.level = level;
     report.attempts = 1;
-    for (const LevelReport& earlier : reports_)
-        if (earlier.level == level && earlier.result == LevelResult::Won) report.again = true;
+    for (const LevelReport& earlier : reports_) {
+        if (earlier.level != level) continue;
+        if (earlier.result == LevelResult::Won) report.again = true;
+        report.starsBefore = std::max(report.starsBefore, earlier.stars);
+    }
     reports_.push_back(report);
     open_ = true;
     won_ = false;

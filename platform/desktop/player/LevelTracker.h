@@ -26,7 +26,8 @@ class LevelTracker {
 
     // Looks at the screens after a frame.
     void observe();
-    // One line of the game's log: the reason a level cannot be built is taken from it.
+    // One line of the game's log: the reason a level cannot be built is taken from it, with the loader's
+    // reason when it refused the level file.
     void noteLog(const std::string& line);
     // Whether noteLog needs the line of this format string (the others need not be formatted).
     static bool wantsLog(const char* fmt);
@@ -80,6 +81,7 @@ class LevelTracker {
     int failuresAtEntry_ = 0;  // failures when the level scene came up
     int serial_ = 0;
     std::string unplayableReason_;
+    std::string loaderRefusal_;  // why the loader refused the level file, until the level scene says so
     std::function<void(const LevelReport&)> onClose_;
 };
 

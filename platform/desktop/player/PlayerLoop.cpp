@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <ostream>
 #include <thread>
 
@@ -30,6 +29,7 @@
 #include "player/SavedStart.h"
 #include "player/SceneProbe.h"
 #include "player/ScreenLog.h"
+#include "player/ScriptRecord.h"
 #include "player/TouchInput.h"
 #include "player/TouchScript.h"
 #include "services/GameApplication.h"
@@ -110,7 +110,7 @@ struct PlayerLoop::Run {
     BossTracker bosses;
     TouchScript script;
     bool scripted = false;
-    std::ofstream record;
+    ScriptRecord record;
     ProgressBar progress;
     bool errandBegun = false;        // the journey's current errand has been checked and started
     size_t errandRecords = 0;        // level records when the current errand began
@@ -155,7 +155,7 @@ void PlayerLoop::night() {
     r.app->applicationWillEnterForeground();
     r.nightDone = true;
     r.screens.event("night: the game rests in the background until the next day");
-    if (r.record.is_open()) r.record << TouchScript::format({r.now, TouchPhase::Night, {}}) << "\n";
+    if (r.record.isOpen()) r.record.write({r.now, TouchPhase::Night, {}});
 }
 
 void PlayerLoop::followErrands() {
@@ -395,14 +395,12 @@ int PlayerLoop::run() {
                  << ", so the run may differ from the recording\n";
     }
     if (!options_.recordPath.empty()) {
-        r.record.open(options_.recordPath);
-        if (!r.record) {
-            err_ << "tavo_player: cannot write " << options_.recordPath << "\n";
+        std::string error;
+        if (!r.record.open(options_.recordPath, seed, error)) {
+            err_ << "tavo_player: --record " << error << "\n";
             return 2;
         }
-        r.record << TouchScript::header(seed) << "\n";
-        r.input.setListener(
-            [&r](const TouchEvent& event) { r.record << TouchScript::format(event) << "\n"; });
+        r.input.setListener([&r](const TouchEvent& event) { r.record.write(event); });
     }
 
     // The seams of a device, made repeatable: the game's clock moves with the frames, the saved game
@@ -471,6 +469,11 @@ int PlayerLoop::run() {
         const bool done = r.scripted ? scriptFrame() : playerFrame();
         r.totals.trophiesClaimed = r.player.trophies().claimed();
         printLines();
+        if (!out_) {
+            // Nothing the run does would be seen.
+            r.stopReason = "the report cannot be written";
+            break;
+        }
         if (done) break;
 
         director->stepMicros(frameMicros);
@@ -531,6 +534,10 @@ int PlayerLoop::run() {
     }
     out_.flush();
     eng::setLogSink(nullptr);
+    std::string error;
+    const bool recorded = r.record.close(error);
+    if (!recorded) err_ << "tavo_player: --record " << error << "; the recording is incomplete\n";
+    if (!out_ || !recorded) return 2;
     return allWon() ? 0 : 1;
 }
 

@@ -30,7 +30,8 @@ class PlayerLoop {
     ~PlayerLoop();
 
     // The whole run; returns the exit status (0 every level and boss won, 1 something not won, 2 bad
-    // input). Sets up the engine's seams for the run (asset path, an in-memory saved game, a clock that
+    // input, or output that could not be written: the recording, or the report, whose failure stops the
+    // run at once). Sets up the engine's seams for the run (asset path, an in-memory saved game, a clock that
     // moves with the frames, the seeded random source, the log) and leaves the engine as the run ended.
     int run();
 

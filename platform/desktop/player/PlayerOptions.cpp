@@ -6,6 +6,9 @@
 #include <limits>
 #include <set>
 
+#include "engine/FileRead.h"
+#include "world/LevelFile.h"
+
 namespace player {
 
 namespace {
@@ -92,11 +95,17 @@ bool checkAssetDir(const std::string& dir, const std::vector<LevelRef>& levels, 
         return false;
     }
     std::set<std::string> names;
-    for (const LevelRef& level : levels)
-        names.insert(levelFileName(level));
-    for (const std::string& name : names) {
-        if (!fs::is_regular_file(fs::path(dir) / name, ec)) {
+    for (const LevelRef& level : levels) {
+        const std::string name = levelFileName(level);
+        if (!names.insert(name).second) continue;
+        const std::string why =
+            eng::refusalOf((fs::path(dir) / name).string(), LevelFile::kMaxFileBytes, "a level project file");
+        if (why == "no such file") {
             error = name + " not found; is this the asset pack?";
+            return false;
+        }
+        if (!why.empty()) {
+            error = "level " + level.name() + " is not playable: " + name + " " + why;
             return false;
         }
     }
@@ -233,27 +242,35 @@ std::string playerUsage(const std::string& defaultAssetDir) {
            "  --record FILE       write the touches of the run to FILE, in the script format\n"
            "  --attempts N        tries per level, and fights per boss, before it counts as lost (default " +
            std::to_string(PlayerOptions().attempts) +
-           ")\n"
+           "):\n"
+           "                      each death or give-up ends a try, whether a revive or a replay follows\n"
            "  --frames N          stop after N frames of 1/60 s (default: no limit)\n"
-           "  --assets DIR        asset directory (default: $TAVO_ASSETS, else the pack installed beside\n"
-           "                      the program: " +
+           "  --assets DIR        asset directory, a relative one (here or in $TAVO_ASSETS) taken from the\n"
+           "                      directory the player starts in (default: $TAVO_ASSETS, else the pack\n"
+           "                      installed beside the program: " +
            defaultAssetDir +
            ")\n"
            "  --screens           print a line for every screen passed (menu, story, map, shop, store,\n"
            "                      boss, trophy room) with what the player did there\n"
            "  --dump              print the scene tree at the end, without hidden nodes\n"
            "  --dump-all          print it with every node, hidden ones included\n"
-           "  --progress          show a progress bar on stderr (default: when stderr is a terminal)\n"
+           "  --progress          show a progress bar on stderr (default: when stderr is a terminal):\n"
+           "                      levels done, what is played, the level's try and the game's clock\n"
+           "                      (game time, not the time the run takes)\n"
            "  --no-progress       never show it\n"
            "  --realtime          run at 60 frames per second instead of as fast as possible\n"
            "  --log               pass the game's log lines to stderr\n"
            "Script lines: <seconds> down|move|up|tap <x> <y>, design points, or <seconds> night (the game\n"
            "rests overnight); seconds from the launch.\n"
            "Each level's line gives its result, stars, the time left on its clock, gems and keys taken and\n"
-           "the tries it took; each boss's line the fight's clock and the hero's energy at its end; the\n"
-           "summary adds them up, with the crystals earned and spent and the trophies claimed.\n"
-           "Exit status: 0 every level and boss won, 1 something not won, 2 bad arguments, script or "
-           "assets.\n";
+           "its attempts: the tries it took, one more than its deaths and give-ups (a death that the hero\n"
+           "is revived from counts as a try, as one followed by a replay does). A level won before and\n"
+           "played again for the stars a closed world lacks is \"replayed\": it counts as its first win,\n"
+           "and its note says whether the replay raised its stars. Each boss's line gives the fight's clock\n"
+           "and the hero's energy at its end and the fights. The summary counts each level once, with its\n"
+           "best stars, and adds up the attempts, the crystals earned and spent and the trophies claimed.\n"
+           "Exit status: 0 every level and boss won, 1 something not won, 2 bad arguments, script or\n"
+           "assets, or output that cannot be written (the report or the --record file).\n";
 }
 
 }  // namespace player

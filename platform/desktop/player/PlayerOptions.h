@@ -51,8 +51,9 @@ bool parseLevelRef(const std::string& text, LevelRef& out);
 // The help text; `defaultAssetDir` is where the program looks for its assets without --assets.
 std::string playerUsage(const std::string& defaultAssetDir);
 
-// The asset directory must exist and hold the level files of the selection. False with `error` saying
-// what is missing ("no such directory", "lev1-0.qmproj not found; ...").
+// The asset directory must exist and hold the level files of the selection, each a regular file the game
+// would read (see LevelFile::kMaxFileBytes). False with `error` saying what is wrong ("no such directory",
+// "lev1-0.qmproj not found; ...", "level 1-1 is not playable: lev1-0.qmproj is a FIFO, not a regular file").
 bool checkAssetDir(const std::string& dir, const std::vector<LevelRef>& levels, std::string& error);
 // The file name of a level: 1-1 is "lev1-0.qmproj".
 std::string levelFileName(const LevelRef& level);

@@ -8,13 +8,14 @@ namespace {
 constexpr int kWidth = 24;
 }
 
-void ProgressBar::update(int done, int total, const std::string& level, int attempt, double gameSeconds) {
+void ProgressBar::update(int done, int total, const std::string& playing, int attempt, double gameSeconds) {
     if (!enabled_) return;
     const int filled = total > 0 ? std::clamp(done * kWidth / total, 0, kWidth) : 0;
     char line[160];
-    std::snprintf(line, sizeof line, "[%s%s] %d/%d  level %s  try %d  %.0f s",
-                  std::string(filled, '#').c_str(), std::string(kWidth - filled, '.').c_str(), done, total,
-                  level.empty() ? "-" : level.c_str(), attempt, gameSeconds);
+    const std::string tryText = attempt > 0 ? "  try " + std::to_string(attempt) : "";
+    std::snprintf(line, sizeof line, "[%s%s] %d/%d  %s%s  game time %.0f s", std::string(filled, '#').c_str(),
+                  std::string(kWidth - filled, '.').c_str(), done, total,
+                  playing.empty() ? "-" : playing.c_str(), tryText.c_str(), gameSeconds);
     if (shown_ && last_ == line) return;
     std::fprintf(out_, "\r%-78s", line);
     std::fflush(out_);

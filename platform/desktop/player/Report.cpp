@@ -29,19 +29,27 @@ std::string formatTime(int seconds) {
 
 std::string formatLevelLine(const LevelReport& report) {
     char line[256];
+    // A level played again for its stars was won before and counts as that win: the replay itself wins or
+    // loses nothing, it may only raise the level's stars.
+    const bool replay = report.again && report.result != LevelResult::NotPlayable;
+    const char* result = replay ? "replayed" : resultName(report.result);
     // A level that could not be built, or that the run never reached, has nothing more to show.
     if (report.result == LevelResult::NotPlayable || report.attempts == 0) {
-        std::snprintf(line, sizeof line, "level %-5s %-12s", report.level.name().c_str(),
-                      resultName(report.result));
+        std::snprintf(line, sizeof line, "level %-5s %-12s", report.level.name().c_str(), result);
     } else {
-        std::snprintf(line, sizeof line,
-                      "level %-5s %-12s stars %d  time left %s  gems %d/%d  keys %d/%d  attempts %d",
-                      report.level.name().c_str(), resultName(report.result), report.stars,
-                      formatTime(report.secondsLeft).c_str(), report.gems, report.gemTotal, report.keys,
-                      report.keyTotal, report.attempts);
+        std::snprintf(
+            line, sizeof line, "level %-5s %-12s stars %d  time left %s  gems %d/%d  keys %d/%d  attempts %d",
+            report.level.name().c_str(), result, report.stars, formatTime(report.secondsLeft).c_str(),
+            report.gems, report.gemTotal, report.keys, report.keyTotal, report.attempts);
     }
     std::string out = line;
-    if (report.again) out += "  (again, for stars)";
+    if (replay) {
+        const bool improved = report.result == LevelResult::Won && report.stars > report.starsBefore;
+        out += improved
+                   ? "  (replay for stars: up from " + std::to_string(report.starsBefore) + " to " +
+                         std::to_string(report.stars) + ")"
+                   : "  (replay for stars: not improved, best " + std::to_string(report.starsBefore) + ")";
+    }
     if (!report.note.empty()) out += "  (" + report.note + ")";
     return out;
 }

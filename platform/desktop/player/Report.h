@@ -3,9 +3,10 @@
 //   level 1-1   won          stars 3  time left 1:02  gems 6/6  keys 2/2  attempts 1
 //   level 1-2   lost         stars 0  time left 0:41  gems 2/6  keys 1/2  attempts 5  (out of attempts: fire)
 //   level 3-4   not playable  (level lev3-3 cannot be played: ...)
-//   boss 1      won          time left 1:12  energy 64  attempts 1
-//   summary: 3 levels, 1 won, 1 lost, 1 not playable, 0 unfinished; bosses 1 of 1 won; stars 3/9; attempts 6;
-//   crystals 25 earned, 100 spent; trophies 2 claimed; 9000 frames, 150.0 s
+//   level 1-4   replayed     stars 3  time left 0:50  gems 6/6  keys 2/2  attempts 1  (for stars: 3, up from
+//   2) boss 1      won          time left 1:12  energy 64  attempts 1 summary: 3 levels, 1 won, 1 lost, 1 not
+//   playable, 0 unfinished; bosses 1 of 1 won; stars 3/9; attempts 6; crystals 25 earned, 100 spent; trophies
+//   2 claimed; 9000 frames, 150.0 s
 #pragma once
 
 #include <cstdint>
@@ -32,9 +33,10 @@ struct LevelReport {
     int gemTotal = 0;
     int keys = 0;
     int keyTotal = 0;
-    int attempts = 0;    // tries: the first one plus each retry after a death or a give-up
-    bool again = false;  // the level was won before: played again for its stars
-    std::string note;    // why it was lost, not playable or unfinished; or what did not work as it should
+    int attempts = 0;     // tries: the first one plus each retry after a death or a give-up
+    bool again = false;   // the level was won before: played again for its stars
+    int starsBefore = 0;  // with `again`: the best stars of the level's earlier plays
+    std::string note;     // why it was lost, not playable or unfinished; or what did not work as it should
 };
 
 struct BossReport {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "engine/FileRead.h"
 
 namespace player {
 
@@ -107,17 +107,19 @@ bool TouchScript::read(std::istream& in, std::string& error) {
 
 bool TouchScript::load(const std::string& path, std::string& error) {
     events.clear();
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": is a directory, not a script";
+    std::string text;
+    std::string why;
+    if (!eng::readRegularFile(path, kMaxFileBytes, "a touch script", text, why)) {
+        if (why == "no such file")
+            error = path + ": cannot read the script (no such file)";
+        else if (why == "is a directory, not a file")
+            error = path + ": is a directory, not a script";
+        else
+            error = path + ": " + why;
         return false;
     }
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot read the script (" +
-                (std::filesystem::exists(path, ec) ? "no permission" : "no such file") + ")";
-        return false;
-    }
+    std::istringstream in(text);
+    text.clear();
     if (!read(in, error)) {
         error = path + ": " + error;
         return false;

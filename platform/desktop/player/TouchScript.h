@@ -34,7 +34,11 @@ class TouchScript {
   public:
     // Reads a whole script. False with `error` naming the line and what is wrong; `events` is then empty.
     bool read(std::istream& in, std::string& error);
-    // As read, from a file; a missing file, a directory or a script without a single touch is refused too.
+    // Bound of a script file read: a recording of the whole game is about 2 MB.
+    static constexpr size_t kMaxFileBytes = size_t(64) << 20;
+
+    // As read, from a file; a missing file, a directory, a FIFO or device (no regular file), a file larger
+    // than kMaxFileBytes (refused unread) or a script without a single touch is refused too.
     bool load(const std::string& path, std::string& error);
 
     // The header line a recording starts with, naming the run's seed.

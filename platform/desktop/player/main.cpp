@@ -1,6 +1,9 @@
 // The headless player: runs the real game on the headless engine with the sample assets, the way a device
 // would (the application object starts, the engine's frame loop runs, input arrives only as touches), and
 // plays it. See PlayerOptions for the command line.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,7 +12,22 @@
 #include "player/PlayerLoop.h"
 #include "player/PlayerOptions.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// What was printed must have reached the standard output: a report lost on a full device is a failure,
+// whatever the run's own status.
+int finishOutput(int status) {
+    errno = 0;
+    std::cout.flush();
+    const bool written = std::cout.good() && std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    if (written) return status;
+    const int code = errno;
+    std::cerr << "tavo_player: cannot write the report to the standard output"
+              << (code != 0 ? std::string(" (") + std::strerror(code) + ")" : std::string()) << "\n";
+    return 2;
+}
+
+int run(int argc, char** argv) {
     const std::string defaultAssetDir = eng::FileUtils::defaultSearchPaths().front();
     player::PlayerOptions options;
     std::string error;
@@ -32,4 +50,10 @@ int main(int argc, char** argv) {
     }
     player::PlayerLoop loop(options, std::cout, std::cerr);
     return loop.run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return finishOutput(run(argc, argv));
 }
