@@ -3,10 +3,13 @@
 //   level 1-1   won          stars 3  time left 1:02  gems 6/6  keys 2/2  attempts 1
 //   level 1-2   lost         stars 0  time left 0:41  gems 2/6  keys 1/2  attempts 5  (out of attempts: fire)
 //   level 3-4   not playable  (level lev3-3 cannot be played: ...)
-//   level 1-4   replayed     stars 3  time left 0:50  gems 6/6  keys 2/2  attempts 1  (for stars: 3, up from
-//   2) boss 1      won          time left 1:12  energy 64  attempts 1 summary: 3 levels, 1 won, 1 lost, 1 not
-//   playable, 0 unfinished; bosses 1 of 1 won; stars 3/9; attempts 6; crystals 25 earned, 100 spent; trophies
-//   2 claimed; 9000 frames, 150.0 s
+//   level 1-4   replayed     stars 3  time left 0:50  gems 6/6  keys 2/2  attempts 1  (replay for stars: ...)
+//   boss 1      won          time left 1:12  energy 64  attempts 1
+//   summary: 3 levels, 1 won, 1 lost, 1 not playable, 0 unfinished; bosses 1 of 1 won; stars 3/9; attempts 6;
+//   crystals 25 earned, 100 spent; trophies 2 claimed; 9000 frames, 150.0 s
+//
+// A replay's note says whether it raised the level's stars: "(replay for stars: up from 2 to 3)" or
+// "(replay for stars: not improved, best 3)".
 #pragma once
 
 #include <cstdint>
